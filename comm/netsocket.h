@@ -1,0 +1,91 @@
+// CNetSocket: one IPv4 socket and the one peer address it talks to.
+//
+// It tracks four facts (created, address stored, attached, option set) and answers
+// from them and its type whether it is ready (IsReady). Sends refuse with -1 when it
+// is not. Failures print one line beginning with "SS:"; nothing else is reported.
+// Runs on the dialog's thread only; no lock.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+
+class CNetSocket {
+public:
+    enum { kStream = 1, kDatagram = 2 };  // socket types, as in m_type
+
+    CNetSocket();
+    ~CNetSocket();  // Close()
+    CNetSocket(const CNetSocket&) = delete;
+    CNetSocket& operator=(const CNetSocket&) = delete;
+
+    // Records type, family and protocol and creates the socket; returns the descriptor,
+    // or -1 when it could not be created (m_bCreated then false).
+    int Create(int type, int family, int protocol);
+    int CreateDatagram();  // Create(kDatagram, AF_INET, IPPROTO_UDP)
+    int CreateStream();    // Create(kStream, AF_INET, 0)
+
+    // "%d.%d.%d.%d" read from the text, missing parts 0, no range check; host order.
+    uint32_t ParseAddress(const char* text);
+    // Stores family, port and address (host order in) in network order; returns 0.
+    int SetAddress(uint16_t port, uint32_t address, uint16_t family);
+    // Connects to the stored address: 0 connected; -1 no socket; -2 no address
+    // (wins over -1); -3 the connect failed (line printed, endpoint closed).
+    // A connect that has not completed after the connect time-out counts as failed.
+    int Attach();
+
+    // TCP client, connected before return (bounded by the connect time-out), then
+    // non-blocking. Returns the descriptor; judge the outcome by IsReady().
+    int OpenStreamClient(int port, const char* address, int family);
+    int OpenStreamClient(int port, uint32_t address, int family);
+    // UDP sender with broadcast permitted and the destination stored: 0, or -1.
+    int OpenDatagramClient(int port, const char* address, int family);
+    int OpenDatagramClient(int port, uint32_t address, int family);
+
+    // One datagram to the stored address. -1 when not ready; the count sent; or a
+    // negative value after printing "SS: <reason>" to standard error (the endpoint
+    // stays ready).
+    int SendTo(const void* bytes, int length, int flags);
+    // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count
+    // sent; or -1 after a failure, which closes the endpoint. Never raises SIGPIPE.
+    int Send(const void* bytes, int length, int socket = -1, int flags = 0);
+    // One receive of at most `size` bytes: the count, 0 when a stream's peer has
+    // closed, -1 on any failure including "nothing to read yet".
+    int Receive(void* buf, int size);
+
+    // -1 when no socket was created; else setsockopt's result. A failure closes the endpoint.
+    int SetOption(int level, int name, const void* value, int length);
+    int EnableBroadcast();  // SetOption(SOL_SOCKET, SO_BROADCAST, 1)
+    // option: SO_SNDTIMEO or SO_RCVTIMEO; -1 for any other option.
+    int SetTimeout(int option, int seconds, int microseconds);
+
+    bool IsReady() const;
+    // Clears all four flags, type back to stream; -1 when no socket was held, else
+    // close()'s result.
+    int Close();
+
+    // How long Attach waits for a connect; 3000 ms unless set (tests shorten it).
+    void SetConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
+
+    bool IsCreated() const { return m_bCreated; }
+    bool IsAddressSet() const { return m_bAddressSet; }
+    bool IsAttached() const { return m_bAttached; }
+    bool IsOptionsSet() const { return m_bOptionsSet; }
+    int Type() const { return m_type; }
+    int Handle() const { return m_socket; }
+    const sockaddr_in& Address() const { return m_address; }
+
+private:
+    bool m_bAttached;
+    bool m_bOptionsSet;
+    bool m_bAddressSet;
+    bool m_bCreated;
+    int m_type;
+    int m_family;
+    int m_protocol;
+    int m_socket;  // -1 when there is none
+    char m_addressText[17];
+    sockaddr_in m_address;
+    int m_addressLength;
+    int m_connectTimeoutMs = 3000;
+};

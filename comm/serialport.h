@@ -1,0 +1,52 @@
+// CSerialPort: one serial (COM) port over POSIX termios.
+//
+// Port N names the device "COM<N>" inside the serial-device directory when one is
+// configured (SetDeviceDirectory; for example a folder of links made by a udev rule or
+// by the simulator), and otherwise the conventional Linux name of COM N, /dev/ttyS<N-1>.
+// A port number below 1 never opens.
+//
+// Runs on the dialog's thread only; no lock. No operation waits for bytes that have
+// not arrived: the descriptor is non-blocking.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CSerialPort {
+public:
+    CSerialPort();
+    ~CSerialPort();  // closes the port
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens the port with the given character format and raw line discipline, DTR and
+    // RTS on. parity: 0 none, 1 odd, 2 even, 3 mark, 4 space. stopBits: 0 one,
+    // 1 one and a half (not available here: Open fails), 2 two.
+    // Returns 1 when the port is open afterwards, 0 when it cannot be opened (no device,
+    // held by another opener, a setting the device refuses); a failed Open leaves
+    // nothing open. On a port that is already open returns 1 and applies nothing.
+    int Open(int port, int baud, uint8_t parity, int dataBits, int stopBits);
+    // Always 1; does nothing on a closed port.
+    int Close();
+    // Bytes queued in the driver's input buffer; 0 when not open.
+    int BytesWaiting();
+    // Delivers at most `limit` bytes that have already arrived; 0 when none are queued,
+    // the port is not open, the device has gone or the read fails. Never waits.
+    int Read(void* buf, int limit);
+    // Hands `n` bytes to the driver without waiting for the transmission; returns the
+    // count the driver took (possibly fewer than n), 0 when not open or on failure.
+    // The bytes are copied before the call returns.
+    int Write(const void* buf, int n);
+
+    bool IsOpen() const { return m_bOpen != 0; }
+
+    // Process-wide: the folder in which port N is the device COM<N>; empty for the
+    // conventional /dev/ttyS<N-1> names.
+    static void SetDeviceDirectory(const std::string& dir);
+    // The device path that port N opens; empty for a number below 1.
+    static std::string DeviceName(int port);
+
+private:
+    int m_hPort;  // descriptor, -1 when closed
+    int m_bOpen;
+};

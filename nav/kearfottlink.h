@@ -1,0 +1,62 @@
+// CKearfottLink: the console's end of the serial link to the inertial navigator.
+//
+// It cuts the navigator's byte stream into frames, checks each frame's checksum,
+// appends every accepted frame to the raw log "kearfottRaw.out" in the current
+// directory, and dispatches it into the navigator record (m_nav, m_dvl, the texts).
+// In the other direction it frames the operational input message (ID 4).
+//
+// Runs on the dialog's thread only; no lock. Never waits for bytes that have not
+// arrived: what is not queued when a frame is read is lost, and the next read hunts
+// for the next sync byte.
+#pragma once
+
+#include <cstdint>
+
+#include "comm/serialport.h"
+#include "nav/kearfottmsg.h"
+#include "nav/navdata.h"
+
+class CKearfottLink {
+public:
+    // Keeps `pPort` (not owned, never null), clears the records and opens the raw log.
+    explicit CKearfottLink(CSerialPort* pPort);
+    ~CKearfottLink();  // closes the raw log
+    CKearfottLink(const CKearfottLink&) = delete;
+    CKearfottLink& operator=(const CKearfottLink&) = delete;
+
+    // Handles queued messages; stops after one navigation message. Returns 1 when this
+    // call handled a navigation message (ID 1), else 0.
+    int Poll();
+    // 1 when a whole frame with a correct checksum was read into msg and logged, else 0.
+    int ReadMsg(KearfottMsg& msg);
+    int ComputeChecksum(const KearfottMsg& msg) const;
+    void LogRaw(const KearfottMsg& msg);
+    // Writes the frame of msg (checksum already set) to the port; always 1.
+    int SendMsg(const KearfottMsg& msg);
+    // Dispatch of one checked message: 1 for a known ID, 0 for an unknown one.
+    int HandleMsg(KearfottMsg& msg);
+    int DecodeNav(const KearfottMsg& msg);
+    int DecodeDvl(const KearfottMsg& msg);
+    void ClearData();
+
+    // Fills m_opInput from the aiding values and command flags and sends message ID 4.
+    int SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid, double depth,
+                             int bSalinityValid, double salinity, int bGpsAid, int bDopAid,
+                             int bDopPing);
+    int SendOpInputMsg(const OpInput& in);
+
+    bool HasRawLog() const { return m_hRawLog >= 0; }
+
+    CSerialPort* m_pPort;
+    NavData m_nav;
+    RawNav m_rawNav;
+    DvlData m_dvl;
+    OpInput m_opInput;
+    char m_msg7Text[256];  // latest ID 7 text, ending with a newline, terminated
+    int m_bMsg7Pending;    // m_msg7Text not yet listed
+    char m_msg9Text[256];
+    char m_msg11Text[256];
+
+private:
+    int m_hRawLog;  // descriptor of the raw log, -1 when it could not be opened
+};
