@@ -1,0 +1,25 @@
+// CApplication: the process's window-library application. One exists while the
+// console runs; it must be constructed before any dialog.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+class CApplication {
+public:
+    // bHeadless: run without a display (the window library's offscreen platform).
+    CApplication(int& argc, char** argv, bool bHeadless);
+    ~CApplication();
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // Calls fn on the window thread as soon as the event loop runs.
+    static void Post(void (*fn)(void*), void* arg);
+    // Calls fn on the window thread (never inside the signal handler) when the process
+    // receives SIGINT or SIGTERM.
+    static void OnTerminationSignal(void (*fn)(void*), void* arg);
+
+private:
+    std::unique_ptr<QApplication> m_pApp;
+};

@@ -1,0 +1,63 @@
+// CDialog: a modal dialog built from a DialogTemplate, whose controls are addressed by
+// their numeric IDs. The derived class receives the timer, button clicks and the end
+// of the dialog through the virtual operations below.
+//
+// Everything runs on the window thread. OnTimer is never re-entered: ticks that fall
+// due while any handler runs are dropped, not made up.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dialogtemplate.h"
+
+class QDialog;
+class QWidget;
+class CDialogWindow;
+
+class CDialog {
+public:
+    explicit CDialog(const DialogTemplate& tmpl);
+    virtual ~CDialog();
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    // Builds the window (once), runs OnInitDialog, shows it and runs its event loop
+    // until EndDialog. Returns the code given to EndDialog.
+    int DoModal();
+    // Builds the window and runs OnInitDialog without showing it or entering a loop,
+    // for tests that drive the dialog directly. Idempotent.
+    void Create();
+    void EndDialog(int code);
+
+    // Control access by ID; an ID the template does not hold is ignored (text reads "").
+    void SetDlgItemText(int id, const std::string& text);
+    void SetDlgItemInt(int id, int value);  // signed decimal
+    std::string GetDlgItemText(int id) const;
+    // The window library's widget of a control; only the platform layer uses it.
+    QWidget* GetDlgItem(int id) const;
+
+    // Starts (or restarts) the periodic timer; ticks arrive at OnTimer(id).
+    void SetTimer(int id, int periodMs);
+    void KillTimer(int id);
+
+    // Renders the whole window into a PNG file; true when written.
+    bool SaveScreenshot(const std::string& path);
+
+    QDialog* Window() const;
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnTimer(int /*id*/) {}
+    // A click of push button `id` (the owner-drawn ones included). Default: the OK
+    // button (1) calls OnOK, Cancel (2) calls OnCancel.
+    virtual void OnCommand(int id);
+    virtual void OnOK() { EndDialog(1); }
+    // Cancel button and Escape.
+    virtual void OnCancel() { EndDialog(2); }
+
+private:
+    friend class CDialogWindow;
+    const DialogTemplate& m_tmpl;
+    std::unique_ptr<CDialogWindow> m_pWindow;
+};

@@ -1,0 +1,32 @@
+// COwnerDrawButton: a push button of a CDialog that its owner object draws. After
+// Bind, the window library asks DrawItem for every paint of the control, with the
+// button's rectangle and its selected/focus/default/disabled state.
+#pragma once
+
+#include <string>
+
+#include "platform/wintypes.h"
+
+class CDialog;
+class QPushButton;
+
+class COwnerDrawButton {
+public:
+    COwnerDrawButton() = default;
+    virtual ~COwnerDrawButton();
+    COwnerDrawButton(const COwnerDrawButton&) = delete;
+    COwnerDrawButton& operator=(const COwnerDrawButton&) = delete;
+
+    // Takes over drawing of push button `id` of the dialog.
+    void Bind(CDialog& dlg, int id);
+    std::string GetWindowText() const;
+    // Schedules a repaint of the whole button without erasing its background first.
+    void Invalidate();
+    void EnableWindow(bool bEnable);
+    QPushButton* Widget() const { return m_pButton; }
+
+    virtual void DrawItem(const DrawItemRecord& item) = 0;
+
+private:
+    QPushButton* m_pButton = nullptr;
+};
