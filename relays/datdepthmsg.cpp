@@ -1,0 +1,20 @@
+#include "relays/datdepthmsg.h"
+
+#include "comm/lebytes.h"
+
+DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth) {
+    DatDepthMsg msg{};
+    CLeWriter(msg.data(), msg.size())
+        .U8(0x03)
+        .U8(0x3D)
+        .U8(0x01)
+        .F64(static_cast<double>(temperature))
+        .F64(salinity)
+        .F64(depth);
+    return msg;
+}
+
+void Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
+    const DatDepthMsg msg = Build3DatDepthMsg(temperature, salinity, depth);
+    sock.Send(msg.data(), static_cast<int>(msg.size()));
+}

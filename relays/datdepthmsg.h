@@ -1,0 +1,20 @@
+// The 27-byte message of the 3DatDepth unit: 0x03 0x3D 0x01, then the CTD temperature
+// (deg C), the salinity and the pressure depth (m), each a little-endian f64, unaligned.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "comm/netsocket.h"
+
+inline constexpr size_t kDatDepthMsgBytes = 27;
+using DatDepthMsg = std::array<uint8_t, kDatDepthMsgBytes>;
+
+// The temperature arrives as the CTD's single-precision value and is widened.
+DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth);
+
+// One Send of the whole message on `sock`'s own connection; the result is not looked
+// at. A refused send (not ready) sends nothing; a failed one closes `sock`, so later
+// messages are refused until it is opened again. A partial send is not completed.
+void Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth);

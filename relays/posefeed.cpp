@@ -1,0 +1,38 @@
+#include "relays/posefeed.h"
+
+#include "nav/angles.h"
+#include "relays/poseline.h"
+#include "relays/utm.h"
+
+static double s_originNorthing = 0.0;
+static double s_originEasting = 0.0;
+
+int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size) {
+    double northing = 0.0;
+    double easting = 0.0;
+    char zone[5];
+    LatLonToUtm(RadToDeg(nav.lat), RadToDeg(nav.lon), &northing, &easting, zone);
+    if (bResetOrigin) {
+        s_originNorthing = northing;
+        s_originEasting = easting;
+        bResetOrigin = 0;
+    }
+    const double values[kPoseValues] = {
+        northing - s_originNorthing,
+        easting - s_originEasting,
+        depth,
+        nav.VN,
+        nav.VE,
+        nav.VDOWN,
+        nav.pr,
+        nav.qr,
+        nav.rr,
+    };
+    return FormatPoseLine(values, out, size);
+}
+
+void SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin) {
+    char line[kPoseLineMax + 1];
+    const int length = BuildPoseLine(nav, depth, bResetOrigin, line, sizeof line);
+    sock.SendTo(line, length, 0);
+}

@@ -1,0 +1,84 @@
+#include "relays/posefeed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "nav/angles.h"
+#include "relays/utm.h"
+
+namespace {
+
+NavData NavAt(double latDeg, double lonDeg) {
+    NavData nav{};
+    nav.lat = DegToRad(latDeg);
+    nav.lon = DegToRad(lonDeg);
+    nav.VN = 0.5f;
+    nav.VE = -0.25f;
+    nav.VDOWN = 0.125f;
+    nav.pr = 0.0f;
+    nav.qr = 0.01f;
+    nav.rr = -0.02f;
+    return nav;
+}
+
+std::string Line(const NavData& nav, double depth, int& bResetOrigin) {
+    char out[1024];
+    BuildPoseLine(nav, depth, bResetOrigin, out, sizeof out);
+    return out;
+}
+
+// The line's first two values, north and east of the origin.
+void NorthEast(const std::string& line, double* north, double* east) {
+    ASSERT_EQ(std::sscanf(line.c_str(), "[%lf, %lf,", north, east), 2) << line;
+}
+
+void Utm(double latDeg, double lonDeg, double* northing, double* easting) {
+    char zone[5];
+    LatLonToUtm(RadToDeg(DegToRad(latDeg)), RadToDeg(DegToRad(lonDeg)), northing, easting, zone);
+}
+
+// A walk across fixes with the origin flag set at some of them: each line is measured
+// from the last fix at which the flag was set, and the flag is cleared once taken.
+TEST(BuildPoseLine, OriginIsTheFirstFixAfterTheFlagIsSet) {
+    struct Row {
+        const char* name;
+        double lat, lon;
+        int bResetOrigin;
+        double originLat, originLon;
+    };
+    const Row rows[] = {
+        {"first fix becomes the origin", 45.0, 9.0, 1, 45.0, 9.0},
+        {"later fix is measured from it", 45.001, 9.002, 0, 45.0, 9.0},
+        {"and the next", 44.999, 8.998, 0, 45.0, 9.0},
+        {"flag set again re-takes the origin", 45.01, 9.01, 1, 45.01, 9.01},
+        {"later fix is measured from the new origin", 45.0, 9.0, 0, 45.01, 9.01},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int bResetOrigin = row.bResetOrigin;
+        const std::string line = Line(NavAt(row.lat, row.lon), 101.2, bResetOrigin);
+        EXPECT_EQ(bResetOrigin, 0);
+        double north = 0, east = 0, n = 0, e = 0, n0 = 0, e0 = 0;
+        NorthEast(line, &north, &east);
+        Utm(row.lat, row.lon, &n, &e);
+        Utm(row.originLat, row.originLon, &n0, &e0);
+        // %g keeps six significant digits
+        EXPECT_NEAR(north, n - n0, 1e-5 * std::abs(n - n0) + 1e-9);
+        EXPECT_NEAR(east, e - e0, 1e-5 * std::abs(e - e0) + 1e-9);
+        if (row.bResetOrigin) {
+            EXPECT_EQ(line, "[0, 0, 101.2, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
+        }
+    }
+}
+
+TEST(BuildPoseLine, FarFromTheOriginPrintsInExponentForm) {
+    int bResetOrigin = 1;
+    Line(NavAt(0.0, 9.0), 0.0, bResetOrigin);
+    // about 1,233,730 m further north on the same central meridian
+    const std::string line = Line(NavAt(11.1605, 9.0), 0.0, bResetOrigin);
+    EXPECT_EQ(line, "[1.23373e+006, 0, 0, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
+}
+
+}  // namespace

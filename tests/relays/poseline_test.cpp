@@ -1,0 +1,76 @@
+#include "relays/poseline.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string G(double v) {
+    char out[32];
+    const int n = FormatG(v, out, sizeof out);
+    EXPECT_EQ(n, static_cast<int>(std::string(out).size()));
+    return out;
+}
+
+TEST(FormatG, MatchesTheThreeDigitExponentForm) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {12.5, "12.5"},
+        {-3.25, "-3.25"},
+        {101.2, "101.2"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-005"},
+        {-0.000012345678, "-1.23457e-005"},
+        {999999.0, "999999"},
+        {999999.5, "1e+006"},
+        {1000000.0, "1e+006"},
+        {1500000.0, "1.5e+006"},
+        {1234567.8, "1.23457e+006"},
+        {1e100, "1e+100"},
+        {-1.7976931348623157e308, "-1.79769e+308"},
+        {4.9406564584124654e-324, "4.94066e-324"},
+        {static_cast<double>(0.01f), "0.01"},
+        {static_cast<double>(-0.02f), "-0.02"},
+        {kInf, "inf"},
+        {-kInf, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(G(row.value), row.text);
+    }
+}
+
+TEST(FormatG, TruncatesLikeSnprintf) {
+    char out[5] = {'#', '#', '#', '#', '#'};
+    EXPECT_EQ(FormatG(1234567.8, out, sizeof out), 12);
+    EXPECT_STREQ(out, "1.23");
+}
+
+TEST(FormatPoseLine, ExampleLine) {
+    const double values[kPoseValues] = {12.5,   -3.25, 101.2, 0.5f,  -0.25f,
+                                        0.125f, 0.0f,  0.01f, -0.02f};
+    char out[1024];
+    const int n = FormatPoseLine(values, out, sizeof out);
+    EXPECT_STREQ(out, "[12.5, -3.25, 101.2, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
+    EXPECT_EQ(n, 55);
+}
+
+TEST(FormatPoseLine, LongestValuesFitTheBound) {
+    double values[kPoseValues];
+    for (double& v : values) v = -1.7976931348623157e308;
+    char out[1024];
+    const int n = FormatPoseLine(values, out, sizeof out);
+    EXPECT_EQ(static_cast<size_t>(n), kPoseLineMax);
+    EXPECT_EQ(std::string(out, 15), "[-1.79769e+308,");
+    EXPECT_EQ(out[n - 1], ']');
+}
+
+}  // namespace
