@@ -20,7 +20,8 @@ public:
     CNetSocket& operator=(const CNetSocket&) = delete;
 
     // Records type, family and protocol and creates the socket; returns the descriptor,
-    // or -1 when it could not be created (m_bCreated then false).
+    // or -1 when it could not be created (m_bCreated then false). A socket the endpoint
+    // already held is closed first, as by Close(), so reopening leaks nothing.
     int Create(int type, int family, int protocol);
     int CreateDatagram();  // Create(kDatagram, AF_INET, IPPROTO_UDP)
     int CreateStream();    // Create(kStream, AF_INET, 0)
@@ -30,8 +31,9 @@ public:
     // Stores family, port and address (host order in) in network order; returns 0.
     int SetAddress(uint16_t port, uint32_t address, uint16_t family);
     // Connects to the stored address: 0 connected; -1 no socket; -2 no address
-    // (wins over -1); -3 the connect failed (line printed, endpoint closed).
-    // A connect that has not completed after the connect time-out counts as failed.
+    // (wins over -1); -3 the connect failed (line printed, endpoint closed, errno
+    // that of the connect). A connect that has not completed after the connect
+    // time-out counts as failed, with ETIMEDOUT.
     int Attach();
 
     // TCP client, connected before return (bounded by the connect time-out), then

@@ -1,0 +1,267 @@
+#include "comm/netsocket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Waits for a non-blocking connect on `fd` to finish, at most `timeoutMs`.
+// Returns 0 when connected, else the errno of the failure (ETIMEDOUT when it ran out).
+int AwaitConnect(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLOUT, 0};
+        const int rc = poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (rc > 0)
+            break;
+        if (rc == 0)
+            return ETIMEDOUT;
+        if (errno != EINTR)
+            return errno;
+    }
+    int err = 0;
+    socklen_t length = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &length) != 0)
+        return errno;
+    return err;
+}
+
+// connect() bounded by `timeoutMs`; the socket's blocking mode is as before afterwards.
+// Returns 0 when connected, else the errno of the failure.
+int ConnectWithin(int fd, const sockaddr_in& address, int timeoutMs) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return errno;
+    int err = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        err = errno == EINPROGRESS ? AwaitConnect(fd, timeoutMs) : errno;
+    }
+    fcntl(fd, F_SETFL, flags);
+    return err;
+}
+
+}  // namespace
+
+CNetSocket::CNetSocket()
+    : m_bAttached(false),
+      m_bOptionsSet(false),
+      m_bAddressSet(false),
+      m_bCreated(false),
+      m_type(kStream),
+      m_family(0),
+      m_protocol(0),
+      m_socket(-1),
+      m_addressText{},
+      m_address{},
+      m_addressLength(sizeof(sockaddr_in)) {}
+
+CNetSocket::~CNetSocket() {
+    Close();
+}
+
+int CNetSocket::Create(int type, int family, int protocol) {
+    // An endpoint is reopened in place (a link button pressed again): the socket it
+    // held goes first, as by Close.
+    if (m_socket >= 0)
+        Close();
+    m_type = type;
+    m_family = family;
+    m_protocol = protocol;
+    m_socket = socket(family, type | SOCK_CLOEXEC, protocol);
+    m_bCreated = m_socket >= 0;
+    return m_socket;
+}
+
+int CNetSocket::CreateDatagram() {
+    return Create(kDatagram, AF_INET, IPPROTO_UDP);
+}
+
+int CNetSocket::CreateStream() {
+    return Create(kStream, AF_INET, 0);
+}
+
+uint32_t CNetSocket::ParseAddress(const char* text) {
+    if (text == nullptr)
+        text = "";
+    std::strncpy(m_addressText, text, sizeof m_addressText - 1);
+    m_addressText[sizeof m_addressText - 1] = '\0';
+    // Reads like sscanf("%d.%d.%d.%d") and stops where it would; strtol keeps an
+    // out-of-range part defined (saturated), and the sum wraps in unsigned arithmetic.
+    uint32_t parts[4] = {0, 0, 0, 0};
+    const char* p = text;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (*p != '.')
+                break;
+            ++p;
+        }
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        parts[i] = static_cast<uint32_t>(v);
+        p = end;
+    }
+    return ((parts[0] * 256 + parts[1]) * 256 + parts[2]) * 256 + parts[3];
+}
+
+int CNetSocket::SetAddress(uint16_t port, uint32_t address, uint16_t family) {
+    std::memset(&m_address, 0, sizeof m_address);
+    m_address.sin_family = family;
+    m_address.sin_port = htons(port);
+    m_address.sin_addr.s_addr = htonl(address);
+    m_addressLength = sizeof m_address;
+    m_bAddressSet = true;
+    return 0;
+}
+
+int CNetSocket::Attach() {
+    int result = 0;
+    if (!m_bCreated)
+        result = -1;
+    if (!m_bAddressSet)
+        result = -2;
+    if (result < 0)
+        return result;
+    const int err = ConnectWithin(m_socket, m_address, m_connectTimeoutMs);
+    if (err != 0) {
+        printf("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
+        Close();
+        errno = err;
+        return -3;
+    }
+    m_bAttached = true;
+    return 0;
+}
+
+int CNetSocket::OpenStreamClient(int port, const char* address, int family) {
+    return OpenStreamClient(port, ParseAddress(address), family);
+}
+
+int CNetSocket::OpenStreamClient(int port, uint32_t address, int family) {
+    CreateStream();
+    SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
+    if (Attach() < 0) {
+        printf("SS: Attach failed to client stream!\n");
+        return m_socket;
+    }
+    const int flags = fcntl(m_socket, F_GETFL);
+    if (flags >= 0)
+        fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+    return m_socket;
+}
+
+int CNetSocket::OpenDatagramClient(int port, const char* address, int family) {
+    return OpenDatagramClient(port, ParseAddress(address), family);
+}
+
+int CNetSocket::OpenDatagramClient(int port, uint32_t address, int family) {
+    if (CreateDatagram() < 0)
+        return -1;
+    if (EnableBroadcast() < 0)
+        return -1;
+    return SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
+}
+
+int CNetSocket::SendTo(const void* bytes, int length, int flags) {
+    if (!IsReady() || length < 0)
+        return -1;
+    const ssize_t sent = sendto(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
+                                reinterpret_cast<const sockaddr*>(&m_address),
+                                static_cast<socklen_t>(m_addressLength));
+    if (sent < 0) {
+        perror("SS:");
+        return -1;
+    }
+    return static_cast<int>(sent);
+}
+
+int CNetSocket::Send(const void* bytes, int length, int socket, int flags) {
+    if (!IsReady() || length < 0)
+        return -1;
+    const ssize_t sent = send(socket < 0 ? m_socket : socket, bytes, static_cast<size_t>(length),
+                              flags | MSG_NOSIGNAL);
+    if (sent < 0) {
+        Close();
+        return -1;
+    }
+    return static_cast<int>(sent);
+}
+
+int CNetSocket::Receive(void* buf, int size) {
+    if (size < 0)
+        return -1;
+    const ssize_t n = recv(m_socket, buf, static_cast<size_t>(size), 0);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int CNetSocket::SetOption(int level, int name, const void* value, int length) {
+    if (!m_bCreated) {
+        m_bOptionsSet = false;
+        return -1;
+    }
+    const int rc = setsockopt(m_socket, level, name, value, static_cast<socklen_t>(length));
+    if (rc != 0) {
+        Close();
+        return rc;
+    }
+    m_bOptionsSet = true;
+    return rc;
+}
+
+int CNetSocket::EnableBroadcast() {
+    const int32_t on = 1;
+    return SetOption(SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+}
+
+int CNetSocket::SetTimeout(int option, int seconds, int microseconds) {
+    if (option != SO_SNDTIMEO && option != SO_RCVTIMEO)
+        return -1;
+    // The kernel refuses a microsecond field outside 0..999999, so the sum is carried.
+    const long long total = static_cast<long long>(seconds) * 1000000 + microseconds;
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(total / 1000000);
+    tv.tv_usec = static_cast<suseconds_t>(total % 1000000);
+    if (tv.tv_usec < 0) {
+        tv.tv_sec -= 1;
+        tv.tv_usec += 1000000;
+    }
+    return SetOption(SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+bool CNetSocket::IsReady() const {
+    switch (m_type) {
+        case kStream:
+            return m_bCreated && m_bAddressSet && m_bAttached;
+        case kDatagram:
+            return m_bCreated && m_bAddressSet && m_bOptionsSet;
+        default:
+            return false;
+    }
+}
+
+int CNetSocket::Close() {
+    m_bAttached = false;
+    m_bOptionsSet = false;
+    m_bAddressSet = false;
+    m_bCreated = false;
+    m_type = kStream;
+    m_family = 0;
+    m_protocol = 0;
+    if (m_socket < 0)
+        return -1;
+    const int rc = close(m_socket);
+    m_socket = -1;
+    return rc;
+}

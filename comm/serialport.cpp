@@ -1,0 +1,155 @@
+#include "comm/serialport.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "comm/serialformat.h"
+
+namespace {
+
+std::string& DeviceDirectory() {
+    static std::string s_dir;
+    return s_dir;
+}
+
+// Holds a descriptor while Open works on it, so that every refusal closes it.
+class CDeviceFd {
+public:
+    explicit CDeviceFd(int fd) : m_fd(fd) {}
+    ~CDeviceFd() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CDeviceFd(const CDeviceFd&) = delete;
+    CDeviceFd& operator=(const CDeviceFd&) = delete;
+
+    int Get() const { return m_fd; }
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Slaves of Unix 98 pseudo-terminals (majors 136 to 143) and of the old BSD ones (3).
+bool IsPseudoTerminal(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned m = major(st.st_rdev);
+    return (m >= 136 && m <= 143) || m == 3;
+}
+
+}  // namespace
+
+CSerialPort::CSerialPort() : m_hPort(-1), m_bOpen(0) {}
+
+CSerialPort::~CSerialPort() {
+    Close();
+}
+
+void CSerialPort::SetDeviceDirectory(const std::string& dir) {
+    DeviceDirectory() = dir;
+}
+
+std::string CSerialPort::DeviceName(int port) {
+    if (port < 1)
+        return {};
+    const std::string& dir = DeviceDirectory();
+    if (dir.empty())
+        return "/dev/ttyS" + std::to_string(port - 1);
+    return dir + (dir.back() == '/' ? "COM" : "/COM") + std::to_string(port);
+}
+
+int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stopBits) {
+    if (m_bOpen)
+        return 1;
+    // Codes without a termios equivalent are refused before the device is opened, since
+    // opening a serial device already raises its modem lines.
+    termios probe{};
+    if (!MakeSerialFormat(probe, baud, parity, dataBits, stopBits))
+        return 0;
+    const std::string name = DeviceName(port);
+    if (name.empty())
+        return 0;
+
+    CDeviceFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return 0;
+    // One opener at a time. TIOCEXCL (below) turns away later unprivileged openers at
+    // open(); the advisory lock also turns away privileged ones, which TIOCEXCL lets in.
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return 0;
+
+    termios before;
+    if (tcgetattr(fd.Get(), &before) != 0)
+        return 0;
+    termios wanted = before;
+    MakeSerialFormat(wanted, baud, parity, dataBits, stopBits);
+    // The settings read back are the judge, not tcsetattr's result: the C library
+    // reports EINVAL when the driver changed the parity or size bits although it
+    // applied the rest, which a pseudo-terminal always does.
+    tcsetattr(fd.Get(), TCSANOW, &wanted);
+    termios got;
+    if (tcgetattr(fd.Get(), &got) != 0 ||
+        !SerialFormatHeld(wanted, got, !IsPseudoTerminal(fd.Get()))) {
+        tcsetattr(fd.Get(), TCSANOW, &before);
+        return 0;
+    }
+    // A pseudo-terminal has no modem lines and refuses this; nothing depends on it.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd.Get(), TIOCMBIS, &lines);
+    ioctl(fd.Get(), TIOCEXCL);
+
+    m_hPort = fd.Release();
+    m_bOpen = 1;
+    return 1;
+}
+
+int CSerialPort::Close() {
+    if (!m_bOpen || m_hPort < 0)
+        return 1;
+    // The exclusive flag belongs to the terminal, not to the descriptor: on a
+    // pseudo-terminal whose master stays open it would outlive close() and keep every
+    // unprivileged opener out.
+    ioctl(m_hPort, TIOCNXCL);
+    close(m_hPort);
+    m_hPort = -1;
+    m_bOpen = 0;
+    return 1;
+}
+
+int CSerialPort::BytesWaiting() {
+    if (!m_bOpen || m_hPort < 0)
+        return 0;
+    // Fails with EIO once the device has gone (a hung-up terminal): nothing is queued.
+    int queued = 0;
+    if (ioctl(m_hPort, FIONREAD, &queued) != 0 || queued < 0)
+        return 0;
+    return queued;
+}
+
+int CSerialPort::Read(void* buf, int limit) {
+    if (buf == nullptr || limit <= 0)
+        return 0;
+    const int queued = BytesWaiting();
+    if (queued == 0)
+        return 0;
+    const ssize_t n = read(m_hPort, buf, static_cast<size_t>(queued < limit ? queued : limit));
+    return n > 0 ? static_cast<int>(n) : 0;
+}
+
+int CSerialPort::Write(const void* buf, int n) {
+    if (!m_bOpen || m_hPort < 0 || buf == nullptr || n <= 0)
+        return 0;
+    const ssize_t written = write(m_hPort, buf, static_cast<size_t>(n));
+    return written > 0 ? static_cast<int>(written) : 0;
+}
