@@ -1,5 +1,6 @@
 #include "relays/poseline.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -9,13 +10,17 @@ constexpr size_t kValueMax = 13;  // "-1.23457e+308"
 }  // namespace
 
 int FormatG(double value, char* out, size_t size) {
+    // to_chars is %g of the "C" locale whatever locale the process runs in (the window
+    // toolkit adopts the user's), so the decimal point stays a full stop.
     char raw[kValueMax + 8];
-    std::snprintf(raw, sizeof raw, "%g", value);
+    const std::to_chars_result r =
+        std::to_chars(raw, raw + sizeof raw - 1, value, std::chars_format::general, 6);
+    *r.ptr = '\0';
     const char* exponent = std::strchr(raw, 'e');
     if (exponent == nullptr)
         return std::snprintf(out, size, "%s", raw);
 
-    // raw is <mantissa>e<sign><digits>; glibc writes at least two digits.
+    // raw is <mantissa>e<sign><digits>, with at least two digits.
     const int head = static_cast<int>(exponent - raw) + 2;
     const char* digits = exponent + 2;
     const size_t count = std::strlen(digits);

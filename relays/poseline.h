@@ -1,7 +1,7 @@
 // The text of one pose line: "[%g, %g, %g, %g, %g, %g, %g, %g, %g]", as the pose peer
 // has always read it, with exponents of at least three digits ("1.23457e+006",
 // "1e-005") and a full stop as the decimal point. Infinities and NaNs print as the C
-// library spells them ("inf", "-inf", "nan").
+// library spells them ("inf", "-inf", "nan"), whatever the process's locale.
 #pragma once
 
 #include <cstddef>

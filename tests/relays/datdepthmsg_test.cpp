@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "comm/lebytes.h"
+#include "loopback.h"
 
 namespace {
 
@@ -42,6 +45,44 @@ TEST(Build3DatDepthMsg, FieldsKeepTheirValues) {
         EXPECT_EQ(GetLeF64(&msg[11]), row.salinity);
         EXPECT_EQ(GetLeF64(&msg[19]), row.depth);
     }
+}
+
+TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
+    loopback::CTcpServer server;
+    CNetSocket sock;
+    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    ASSERT_TRUE(sock.IsReady());
+    ASSERT_TRUE(server.Accept());
+
+    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    std::vector<uint8_t> twice = kExample;
+    twice.insert(twice.end(), kExample.begin(), kExample.end());
+    EXPECT_EQ(server.Read(2 * kExample.size()), twice);
+}
+
+// Once the peer has gone, the first failed send closes the connection; from then on
+// messages are refused before they reach the network.
+TEST(Send3DatDepthMsg, PeerGoneClosesTheConnection) {
+    loopback::CTcpServer server;
+    CNetSocket sock;
+    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    ASSERT_TRUE(sock.IsReady());
+    ASSERT_TRUE(server.Accept());
+    server.Abort();
+
+    // The reset reaches the client asynchronously; keep sending until a send fails.
+    for (int i = 0; i < 500 && sock.IsReady(); ++i) {
+        Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+        if (sock.IsReady())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(sock.IsReady());
+    EXPECT_EQ(sock.Handle(), -1);
+
+    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    EXPECT_FALSE(sock.IsReady());
+    EXPECT_EQ(sock.Send(kExample.data(), static_cast<int>(kExample.size())), -1);
 }
 
 }  // namespace

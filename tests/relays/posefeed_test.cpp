@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "loopback.h"
 #include "nav/angles.h"
 #include "relays/utm.h"
 
@@ -79,6 +80,22 @@ TEST(BuildPoseLine, FarFromTheOriginPrintsInExponentForm) {
     // about 1,233,730 m further north on the same central meridian
     const std::string line = Line(NavAt(11.1605, 9.0), 0.0, bResetOrigin);
     EXPECT_EQ(line, "[1.23373e+006, 0, 0, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
+}
+
+// The origin moves even while the socket cannot send; the datagram is the line's
+// characters alone.
+TEST(SendPoseLine, OriginTakenWhileNotReadyThenLineSent) {
+    loopback::CUdpReceiver rx;
+    CNetSocket notReady;
+    int bResetOrigin = 1;
+    SendPoseLine(notReady, NavAt(60.0, 5.0), 101.2, bResetOrigin);
+    EXPECT_EQ(bResetOrigin, 0);
+
+    CNetSocket sock;
+    ASSERT_EQ(sock.OpenDatagramClient(rx.Port(), "127.0.0.1", AF_INET), 0);
+    SendPoseLine(sock, NavAt(60.0, 5.0), 101.2, bResetOrigin);
+    const std::vector<uint8_t> d = rx.Next();
+    EXPECT_EQ(std::string(d.begin(), d.end()), "[0, 0, 101.2, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
 }
 
 }  // namespace

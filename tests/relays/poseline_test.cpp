@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 #include <string>
 
@@ -46,6 +47,22 @@ TEST(FormatG, MatchesTheThreeDigitExponentForm) {
     for (const Row& row : rows) {
         EXPECT_EQ(G(row.value), row.text);
     }
+}
+
+TEST(FormatG, DecimalPointIsAFullStopInAnyLocale) {
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nb_NO.UTF-8"};
+    const char* chosen = nullptr;
+    for (const char* name : commaLocales) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const std::string text = G(12.5);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(text, "12.5") << chosen;
 }
 
 TEST(FormatG, TruncatesLikeSnprintf) {
