@@ -5,6 +5,7 @@
 #include <memory>
 
 class QApplication;
+class CTerminationPipe;
 
 class CApplication {
 public:
@@ -17,9 +18,12 @@ public:
     // Calls fn on the window thread as soon as the event loop runs.
     static void Post(void (*fn)(void*), void* arg);
     // Calls fn on the window thread (never inside the signal handler) when the process
-    // receives SIGINT or SIGTERM.
+    // receives SIGINT or SIGTERM; signals that arrive together may give one call. A later
+    // call replaces the earlier fn. Does nothing while no CApplication exists.
     static void OnTerminationSignal(void (*fn)(void*), void* arg);
 
 private:
     std::unique_ptr<QApplication> m_pApp;
+    // Declared after m_pApp: its notifier must go before the QApplication does.
+    std::unique_ptr<CTerminationPipe> m_pTermination;
 };

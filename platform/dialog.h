@@ -60,4 +60,7 @@ private:
     friend class CDialogWindow;
     const DialogTemplate& m_tmpl;
     std::unique_ptr<CDialogWindow> m_pWindow;
+    // EndDialog ran outside DoModal's loop (in OnInitDialog, say): DoModal returns at once.
+    bool m_bEnded = false;
+    int m_endCode = 0;
 };

@@ -28,5 +28,6 @@ public:
     virtual void DrawItem(const DrawItemRecord& item) = 0;
 
 private:
+    friend class COwnerDrawWidget;  // clears m_pButton when the widget goes first
     QPushButton* m_pButton = nullptr;
 };

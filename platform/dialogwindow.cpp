@@ -1,0 +1,214 @@
+#include "platform/dialogwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/ipv4validator.h"
+#include "platform/ownerdrawwidget.h"
+
+namespace {
+
+QRect PixelRect(const ControlSpec& spec) {
+    return QRect(DluToPixelX(spec.x), DluToPixelY(spec.y), DluToPixelX(spec.cx),
+                 DluToPixelY(spec.cy));
+}
+
+}  // namespace
+
+CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner) {
+    // Dialog units assume the 8-point dialog font; the layout only fits with it.
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    setFont(font);
+    setWindowTitle(QString::fromUtf8(tmpl.caption));
+    setFixedSize(DluToPixelX(tmpl.cx), DluToPixelY(tmpl.cy));
+    for (const ControlSpec& spec : tmpl.controls) {
+        QWidget* pWidget = BuildControl(spec);
+        if (spec.id != kNoId) {
+            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind});
+        }
+    }
+}
+
+QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
+    const QString text = QString::fromUtf8(spec.text != nullptr ? spec.text : "");
+    QRect rect = PixelRect(spec);
+    QWidget* pWidget = nullptr;
+    switch (spec.kind) {
+        case EControlKind::GroupBox: {
+            auto* pGroup = new QGroupBox(text, this);
+            // A frame is drawn behind the controls it surrounds and takes none of their input.
+            pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
+            pWidget = pGroup;
+            break;
+        }
+        case EControlKind::Label: {
+            auto* pLabel = new QLabel(text, this);
+            pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            pWidget = pLabel;
+            break;
+        }
+        case EControlKind::Edit: {
+            auto* pEdit = new QLineEdit(text, this);
+            pEdit->setReadOnly(true);
+            pWidget = pEdit;
+            break;
+        }
+        case EControlKind::PushButton:
+        case EControlKind::DefPushButton:
+        case EControlKind::OwnerDrawButton: {
+            auto* pButton = new COwnerDrawWidget(text, this);
+            pButton->setDefault(spec.kind == EControlKind::DefPushButton);
+            const int id = spec.id;
+            connect(pButton, &QPushButton::clicked, this,
+                    [this, id] { RunHandler([this, id] { m_owner.OnCommand(id); }); });
+            pWidget = pButton;
+            break;
+        }
+        case EControlKind::CheckBox:
+            pWidget = new QCheckBox(text, this);
+            break;
+        case EControlKind::ListView: {
+            auto* pView = new QTreeWidget(this);
+            pView->setColumnCount(1);
+            pView->setHeaderLabel(QString());
+            pView->setRootIsDecorated(false);
+            pView->setUniformRowHeights(true);
+            pView->header()->setStretchLastSection(false);
+            pWidget = pView;
+            break;
+        }
+        case EControlKind::ComboBox: {
+            auto* pCombo = new QComboBox(this);
+            pCombo->setEditable(true);
+            // Typed text stays in the field; the list holds only what the program added.
+            pCombo->setInsertPolicy(QComboBox::NoInsert);
+            pCombo->setEditText(text);
+            // The template's height includes the dropped-down list; the closed box is one line.
+            rect.setHeight(std::min(rect.height(), pCombo->sizeHint().height()));
+            pWidget = pCombo;
+            break;
+        }
+        case EControlKind::IpAddress: {
+            auto* pEdit = new QLineEdit(this);
+            pEdit->setValidator(new CIpv4Validator(pEdit));
+            if (IsDottedIpv4(text.toStdString())) {
+                pEdit->setText(text);
+            }
+            pWidget = pEdit;
+            break;
+        }
+    }
+    pWidget->setGeometry(rect);
+    if (spec.kind == EControlKind::GroupBox) {
+        pWidget->lower();
+    }
+    return pWidget;
+}
+
+QWidget* CDialogWindow::Item(int id) const {
+    const auto it = m_items.find(id);
+    return it != m_items.end() ? it->second.pWidget : nullptr;
+}
+
+std::string CDialogWindow::ItemText(int id) const {
+    const auto it = m_items.find(id);
+    if (it == m_items.end()) {
+        return {};
+    }
+    QWidget* pWidget = it->second.pWidget;
+    switch (it->second.kind) {
+        case EControlKind::GroupBox:
+            return static_cast<QGroupBox*>(pWidget)->title().toStdString();
+        case EControlKind::Label:
+            return static_cast<QLabel*>(pWidget)->text().toStdString();
+        case EControlKind::Edit:
+            return static_cast<QLineEdit*>(pWidget)->text().toStdString();
+        case EControlKind::PushButton:
+        case EControlKind::DefPushButton:
+        case EControlKind::OwnerDrawButton:
+        case EControlKind::CheckBox:
+            return static_cast<QAbstractButton*>(pWidget)->text().toStdString();
+        case EControlKind::ListView:
+            return {};
+        case EControlKind::ComboBox:
+            return static_cast<QComboBox*>(pWidget)->currentText().toStdString();
+        case EControlKind::IpAddress:
+            return Ipv4FieldText(static_cast<QLineEdit*>(pWidget)->text());
+    }
+    return {};
+}
+
+void CDialogWindow::SetItemText(int id, const std::string& text) {
+    const auto it = m_items.find(id);
+    if (it == m_items.end()) {
+        return;
+    }
+    QWidget* pWidget = it->second.pWidget;
+    const QString s = QString::fromStdString(text);
+    switch (it->second.kind) {
+        case EControlKind::GroupBox:
+            static_cast<QGroupBox*>(pWidget)->setTitle(s);
+            break;
+        case EControlKind::Label:
+            static_cast<QLabel*>(pWidget)->setText(s);
+            break;
+        case EControlKind::Edit:
+            static_cast<QLineEdit*>(pWidget)->setText(s);
+            break;
+        case EControlKind::PushButton:
+        case EControlKind::DefPushButton:
+        case EControlKind::OwnerDrawButton:
+        case EControlKind::CheckBox:
+            static_cast<QAbstractButton*>(pWidget)->setText(s);
+            break;
+        case EControlKind::ListView:
+            break;
+        case EControlKind::ComboBox:
+            static_cast<QComboBox*>(pWidget)->setEditText(s);
+            break;
+        case EControlKind::IpAddress:
+            if (IsDottedIpv4(text)) {
+                static_cast<QLineEdit*>(pWidget)->setText(s);
+            }
+            break;
+    }
+}
+
+void CDialogWindow::StartTimer(int id, int periodMs) {
+    QTimer*& pTimer = m_timers[id];
+    if (pTimer == nullptr) {
+        pTimer = new QTimer(this);
+        pTimer->setTimerType(Qt::PreciseTimer);
+        connect(pTimer, &QTimer::timeout, this, [this, id] { Tick(id); });
+    }
+    pTimer->start(periodMs);
+}
+
+void CDialogWindow::StopTimer(int id) {
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end()) {
+        delete it->second;
+        m_timers.erase(it);
+    }
+}
+
+void CDialogWindow::reject() {
+    RunHandler([this] { m_owner.OnCancel(); });
+}
+
+void CDialogWindow::Tick(int id) {
+    if (!m_bInHandler) {
+        RunHandler([this, id] { m_owner.OnTimer(id); });
+    }
+}

@@ -1,0 +1,47 @@
+#include <QTreeWidget>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+
+void CListView::Bind(CDialog& dlg, int id) {
+    m_pView = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(id));
+}
+
+void CListView::InsertColumn(const std::string& title, int widthPx) {
+    if (m_pView == nullptr) {
+        return;
+    }
+    m_pView->setHeaderLabel(QString::fromStdString(title));
+    m_pView->setColumnWidth(0, widthPx);
+}
+
+void CListView::InsertTop(const std::string& text) {
+    if (m_pView == nullptr) {
+        return;
+    }
+    m_pView->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{QString::fromStdString(text)}));
+    SetMaxRows(m_maxRows);
+}
+
+int CListView::GetItemCount() const {
+    return m_pView != nullptr ? m_pView->topLevelItemCount() : 0;
+}
+
+std::string CListView::GetItemText(int row) const {
+    const QTreeWidgetItem* pItem = m_pView != nullptr ? m_pView->topLevelItem(row) : nullptr;
+    return pItem != nullptr ? pItem->text(0).toStdString() : std::string();
+}
+
+std::string CListView::GetColumnTitle() const {
+    return m_pView != nullptr ? m_pView->headerItem()->text(0).toStdString() : std::string();
+}
+
+void CListView::SetMaxRows(int maxRows) {
+    m_maxRows = maxRows;
+    if (m_pView == nullptr || m_maxRows <= 0) {
+        return;
+    }
+    while (m_pView->topLevelItemCount() > m_maxRows) {
+        delete m_pView->takeTopLevelItem(m_pView->topLevelItemCount() - 1);
+    }
+}

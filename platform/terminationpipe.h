@@ -1,0 +1,33 @@
+// CTerminationPipe: turns SIGINT and SIGTERM into a call on the window thread. The signal
+// handler only writes a byte into a pipe; a socket notifier on the read end drains it and
+// calls fn from the event loop, where any work is safe.
+#pragma once
+
+#include <signal.h>
+
+#include <memory>
+
+class QSocketNotifier;
+
+class CTerminationPipe {
+public:
+    CTerminationPipe(void (*fn)(void*), void* arg);
+    // Puts back the handlers that were installed before, then closes the pipe.
+    ~CTerminationPipe();
+    CTerminationPipe(const CTerminationPipe&) = delete;
+    CTerminationPipe& operator=(const CTerminationPipe&) = delete;
+
+    // False when the pipe could not be made; no handler is installed then.
+    bool IsOpen() const { return m_fdRead >= 0; }
+
+private:
+    void Drain();
+
+    void (*m_fn)(void*);
+    void* m_arg;
+    int m_fdRead = -1;
+    int m_fdWrite = -1;
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+    std::unique_ptr<QSocketNotifier> m_pNotifier;
+};
