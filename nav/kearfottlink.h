@@ -16,33 +16,52 @@
 #include "nav/kearfottmsg.h"
 #include "nav/navdata.h"
 
+// The raw log: every accepted frame as it came over the wire, appended in order of arrival.
+constexpr const char* kKearfottRawLogName = "kearfottRaw.out";
+
 class CKearfottLink {
 public:
-    // Keeps `pPort` (not owned, never null), clears the records and opens the raw log.
+    // Keeps `pPort` (not owned, never null), clears the records and opens the raw log
+    // in the current directory for appending, created when missing. The log is held
+    // exclusively: while another link (in this or any process) holds it, this link
+    // logs nothing, without a report, and HasRawLog() is false.
     explicit CKearfottLink(CSerialPort* pPort);
     ~CKearfottLink();  // closes the raw log
     CKearfottLink(const CKearfottLink&) = delete;
     CKearfottLink& operator=(const CKearfottLink&) = delete;
 
     // Handles queued messages; stops after one navigation message. Returns 1 when this
-    // call handled a navigation message (ID 1), else 0.
+    // call handled a navigation message (ID 1), else 0. Bytes behind that message stay
+    // queued for the next call. Also stops when a failed read left the queue no
+    // shorter, so a port that reports bytes it cannot deliver cannot hold the caller.
     int Poll();
-    // 1 when a whole frame with a correct checksum was read into msg and logged, else 0.
+    // 1 when a whole frame with a correct checksum was read into msg and logged, else 0
+    // (see ReadKearfottFrame for what is reported).
     int ReadMsg(KearfottMsg& msg);
     int ComputeChecksum(const KearfottMsg& msg) const;
+    // Appends the frame of msg to the raw log with one unbuffered write (continued after
+    // a short write or an interrupt), so the log is complete however the process ends.
+    // Failures are not reported; nothing happens without a log.
     void LogRaw(const KearfottMsg& msg);
     // Writes the frame of msg (checksum already set) to the port; always 1.
     int SendMsg(const KearfottMsg& msg);
-    // Dispatch of one checked message: 1 for a known ID, 0 for an unknown one.
-    int HandleMsg(KearfottMsg& msg);
+    // Dispatch of one checked message: 1 for a known ID, 0 for an unknown one, which is
+    // reported on standard output with its payload as text.
+    int HandleMsg(const KearfottMsg& msg);
+    // Fill m_rawNav and m_nav, or m_dvl, from the payload; fields past byteCnt read as 0.
+    // Return 1.
     int DecodeNav(const KearfottMsg& msg);
     int DecodeDvl(const KearfottMsg& msg);
+    // Zeroes m_rawNav, m_nav, m_opInput and m_bMsg7Pending; m_dvl and the texts keep
+    // their values (they start zeroed when the link is made).
     void ClearData();
 
-    // Fills m_opInput from the aiding values and command flags and sends message ID 4.
+    // Fills m_opInput from the aiding values and command flags (see MakeOpInput) and
+    // sends message ID 4; returns 1.
     int SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid, double depth,
                              int bSalinityValid, double salinity, int bGpsAid, int bDopAid,
                              int bDopPing);
+    // Copies `in` into m_opInput and sends it as message ID 4; returns 1.
     int SendOpInputMsg(const OpInput& in);
 
     bool HasRawLog() const { return m_hRawLog >= 0; }
@@ -58,5 +77,11 @@ public:
     char m_msg11Text[256];
 
 private:
+    // Dispatch actions for the text IDs and for known IDs without effect; return 1.
+    int KeepMsg7Text(const KearfottMsg& msg);
+    int KeepMsg9Text(const KearfottMsg& msg);
+    int KeepMsg11Text(const KearfottMsg& msg);
+    int Accept(const KearfottMsg& msg);
+
     int m_hRawLog;  // descriptor of the raw log, -1 when it could not be opened
 };

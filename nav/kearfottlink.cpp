@@ -1,0 +1,186 @@
+#include "nav/kearfottlink.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "nav/dvlpayload.h"
+#include "nav/kearfottread.h"
+#include "nav/kearfotttext.h"
+#include "nav/navpayload.h"
+#include "nav/opinput.h"
+
+static_assert(sizeof(CKearfottLink::m_msg7Text) == kKearfottTextSize);
+static_assert(sizeof(CKearfottLink::m_msg9Text) == kKearfottTextSize);
+static_assert(sizeof(CKearfottLink::m_msg11Text) == kKearfottTextSize);
+
+namespace {
+
+// Appending keeps every earlier run's frames: the log only ever grows by whole frames.
+// The lock is advisory and per open file, so it also keeps a second link in this
+// process away; a lock that is taken means no log at all.
+int OpenRawLog() {
+    const int fd = open(kKearfottRawLogName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t r = write(fd, p, n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+}
+
+}  // namespace
+
+CKearfottLink::CKearfottLink(CSerialPort* pPort)
+    : m_pPort(pPort), m_dvl{}, m_msg7Text{}, m_msg9Text{}, m_msg11Text{}, m_hRawLog(-1) {
+    ClearData();
+    m_hRawLog = OpenRawLog();
+}
+
+CKearfottLink::~CKearfottLink() {
+    if (m_hRawLog >= 0)
+        close(m_hRawLog);
+}
+
+int CKearfottLink::Poll() {
+    KearfottMsg msg;
+    for (int waiting = m_pPort->BytesWaiting(); waiting > 0;) {
+        if (ReadMsg(msg)) {
+            HandleMsg(msg);
+            if (msg.id == kNavMsgId)
+                return 1;
+            waiting = m_pPort->BytesWaiting();
+            continue;
+        }
+        const int left = m_pPort->BytesWaiting();
+        if (left >= waiting)
+            break;
+        waiting = left;
+    }
+    return 0;
+}
+
+int CKearfottLink::ReadMsg(KearfottMsg& msg) {
+    if (!ReadKearfottFrame(*m_pPort, msg))
+        return 0;
+    LogRaw(msg);
+    return 1;
+}
+
+int CKearfottLink::ComputeChecksum(const KearfottMsg& msg) const {
+    return KearfottChecksum(msg);
+}
+
+void CKearfottLink::LogRaw(const KearfottMsg& msg) {
+    if (m_hRawLog < 0)
+        return;
+    uint8_t frame[kKearfottMaxFrame];
+    WriteAll(m_hRawLog, frame, BuildKearfottFrame(msg, frame));
+}
+
+int CKearfottLink::SendMsg(const KearfottMsg& msg) {
+    uint8_t frame[kKearfottMaxFrame];
+    m_pPort->Write(frame, static_cast<int>(BuildKearfottFrame(msg, frame)));
+    return 1;
+}
+
+int CKearfottLink::HandleMsg(const KearfottMsg& msg) {
+    // Every ID the console knows and what it does with it; IDs 2, 3, 4, 6, 13, 15, 19 and
+    // 27 are accepted without effect. Any other ID is reported.
+    static constexpr struct {
+        uint8_t id;
+        int (CKearfottLink::*action)(const KearfottMsg&);
+    } kDispatch[] = {
+        {kNavMsgId, &CKearfottLink::DecodeNav},
+        {kDvlMsgId, &CKearfottLink::DecodeDvl},
+        {kTextMsg7Id, &CKearfottLink::KeepMsg7Text},
+        {kTextMsg9Id, &CKearfottLink::KeepMsg9Text},
+        {kTextMsg11Id, &CKearfottLink::KeepMsg11Text},
+        {2, &CKearfottLink::Accept},
+        {3, &CKearfottLink::Accept},
+        {4, &CKearfottLink::Accept},
+        {6, &CKearfottLink::Accept},
+        {13, &CKearfottLink::Accept},
+        {15, &CKearfottLink::Accept},
+        {19, &CKearfottLink::Accept},
+        {27, &CKearfottLink::Accept},
+    };
+    for (const auto& row : kDispatch) {
+        if (row.id == msg.id)
+            return (this->*row.action)(msg);
+    }
+    // The payload as text ends at its first 0 byte, or after byteCnt bytes.
+    std::printf("unknown command ID %d\n", msg.id);
+    std::printf("%.*s\n", msg.byteCnt, reinterpret_cast<const char*>(msg.data));
+    return 0;
+}
+
+int CKearfottLink::DecodeNav(const KearfottMsg& msg) {
+    DecodeNavPayload(msg.data, msg.byteCnt, m_rawNav, m_nav);
+    return 1;
+}
+
+int CKearfottLink::DecodeDvl(const KearfottMsg& msg) {
+    DecodeDvlPayload(msg.data, msg.byteCnt, m_dvl);
+    return 1;
+}
+
+int CKearfottLink::KeepMsg7Text(const KearfottMsg& msg) {
+    KeepKearfottText(msg, true, m_msg7Text);
+    m_bMsg7Pending = 1;
+    return 1;
+}
+
+int CKearfottLink::KeepMsg9Text(const KearfottMsg& msg) {
+    KeepKearfottText(msg, false, m_msg9Text);
+    return 1;
+}
+
+int CKearfottLink::KeepMsg11Text(const KearfottMsg& msg) {
+    KeepKearfottText(msg, false, m_msg11Text);
+    return 1;
+}
+
+int CKearfottLink::Accept(const KearfottMsg&) {
+    return 1;
+}
+
+void CKearfottLink::ClearData() {
+    m_rawNav = {};
+    m_nav = {};
+    m_opInput = {};
+    m_bMsg7Pending = 0;
+}
+
+int CKearfottLink::SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid,
+                                        double depth, int bSalinityValid, double salinity,
+                                        int bGpsAid, int bDopAid, int bDopPing) {
+    return SendOpInputMsg(MakeOpInput(m_opInput, bPosValid, lat, lon, bDepthValid, depth,
+                                      bSalinityValid, salinity, bGpsAid, bDopAid, bDopPing));
+}
+
+int CKearfottLink::SendOpInputMsg(const OpInput& in) {
+    m_opInput = in;
+    KearfottMsg msg{};
+    msg.id = kOpInputMsgId;
+    msg.byteCnt = static_cast<uint8_t>(PackOpInputPayload(in, msg.data));
+    msg.checksum = static_cast<uint8_t>(ComputeChecksum(msg));
+    return SendMsg(msg);
+}

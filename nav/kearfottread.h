@@ -1,0 +1,67 @@
+// Cutting one navigator frame out of a byte source.
+//
+// The source is anything with CSerialPort's reading contract:
+//   int Read(void* buf, int limit): at most `limit` bytes that have already arrived,
+//   0 when none are queued or the source has failed; never waits.
+// CKearfottLink reads its serial port through this; the stream fuzzer reads memory.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#include "nav/kearfottmsg.h"
+
+// Reads up to n bytes into buf, taking what is queued until n have come or a read
+// delivers nothing; returns the count (0 to n). Never waits.
+template <class TSource>
+int ReadQueued(TSource& src, uint8_t* buf, int n) {
+    int got = 0;
+    while (got < n) {
+        const int r = src.Read(buf + got, n - got);
+        if (r <= 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+// Reads one frame into msg. Returns 1 when a whole frame with a correct checksum was
+// read, 0 otherwise; logs nothing.
+//
+// Bytes before the sync byte 0xAA are dropped without a report: a stream joined in the
+// middle of a frame, or line noise, just resynchronises. A 0xAA inside a payload may be
+// taken for a sync byte; the bogus frame then fails its checksum (reported) and the next
+// call hunts on behind the bytes it consumed. Nothing is kept between calls: a frame
+// whose bytes have not all arrived is lost, with the report "only read ..." when its
+// body came short (a short header is dropped silently). On a bad checksum the message
+// is reported and msg holds the bytes as read.
+template <class TSource>
+int ReadKearfottFrame(TSource& src, KearfottMsg& msg) {
+    uint8_t header[3];
+    do {
+        if (src.Read(header, 1) != 1)
+            return 0;
+    } while (header[0] != kKearfottSync);
+
+    if (ReadQueued(src, header + 1, 2) != 2)
+        return 0;
+    msg.id = header[1];
+    msg.byteCnt = header[2];
+
+    uint8_t buffer[256] = {};
+    const int expected = msg.byteCnt + 1;
+    const int got = ReadQueued(src, buffer, expected);
+    std::memcpy(msg.data, buffer, msg.byteCnt);
+    msg.checksum = buffer[msg.byteCnt];
+    if (got != expected) {
+        std::printf("only read %d bytes, expected %d bytes\n", got, expected);
+        std::perror("readNChars");
+        return 0;
+    }
+
+    if (msg.checksum != KearfottChecksum(msg)) {
+        std::printf("checksum error, msg ID %d, byte cnt %d\n", msg.id, msg.byteCnt);
+        return 0;
+    }
+    return 1;
+}

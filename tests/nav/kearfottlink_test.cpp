@@ -1,0 +1,298 @@
+#include "nav/kearfottlink.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "nav/navpayload.h"
+#include "tests/nav/navtestutil.h"
+
+namespace {
+
+constexpr int kPortNumber = 3;
+
+Bytes ReadFile(const char* name) {
+    std::ifstream f(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const char* name, const Bytes& bytes) {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A navigation frame whose counter is `cntr`; none of its bytes but the first is 0xAA.
+Bytes NavFrame(uint16_t cntr) {
+    RawNav raw{};
+    raw.cntr = cntr;
+    raw.mode = 9;
+    raw.monitor = kMonitorValidDvl;
+    raw.hdg = 1000;
+    Bytes payload(kNavPayloadSize);
+    EncodeNavPayload(raw, payload.data());
+    return Frame(kNavMsgId, payload);
+}
+
+// A scratch folder as the current directory, and in it COM<kPortNumber>: a link to the
+// slave of a pseudo-terminal, opened as the navigator's serial port. The test plays the
+// navigator on the master.
+class CNavigatorRig {
+public:
+    CNavigatorRig() {
+        int slave = -1;
+        if (openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0) {
+            ADD_FAILURE() << "openpty";
+            return;
+        }
+        const std::string com = (m_dir.Path() / ("COM" + std::to_string(kPortNumber))).string();
+        EXPECT_EQ(symlink(ttyname(slave), com.c_str()), 0);
+        CSerialPort::SetDeviceDirectory(m_dir.Path().string());
+        EXPECT_EQ(m_port.Open(kPortNumber, 115200, 1, 8, 0), 1);
+        close(slave);
+    }
+    ~CNavigatorRig() {
+        m_port.Close();
+        if (m_master >= 0)
+            close(m_master);
+    }
+
+    CSerialPort* Port() { return &m_port; }
+
+    // Sends bytes as the navigator and waits until the port has them all queued, so that
+    // a Poll afterwards sees them (the pseudo-terminal passes them on asynchronously).
+    void Send(const Bytes& bytes) {
+        const int before = m_port.BytesWaiting();
+        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        for (int i = 0; i < 5000 && m_port.BytesWaiting() < before + int(bytes.size()); ++i)
+            usleep(1000);
+        ASSERT_EQ(m_port.BytesWaiting(), before + int(bytes.size()));
+    }
+
+    // What the console has sent to the navigator: exactly n bytes, or fewer when they
+    // do not come.
+    Bytes Receive(size_t n) {
+        Bytes out(n);
+        size_t got = 0;
+        while (got < n) {
+            pollfd pfd = {m_master, POLLIN, 0};
+            if (poll(&pfd, 1, 5000) != 1)
+                break;
+            const ssize_t r = read(m_master, out.data() + got, n - got);
+            if (r <= 0)
+                break;
+            got += size_t(r);
+        }
+        out.resize(got);
+        return out;
+    }
+
+private:
+    CScratchDir m_dir;
+    CSerialPort m_port;
+    int m_master = -1;
+};
+
+TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
+    const Bytes nav1 = NavFrame(1), nav2 = NavFrame(2);
+    Bytes badNav = nav1;
+    badNav.back() ^= 0x40;
+    const Bytes unknown = Frame(5, TextBytes(std::string("abc\0", 4)));
+    const Bytes text = Frame(7, TextBytes(std::string("ALIGN\0", 6)));
+    const Bytes dvl = Frame(21, Bytes(49, 0x01));
+    const Bytes nav1Head(nav1.begin(), nav1.begin() + 10), nav1Tail(nav1.begin() + 10, nav1.end());
+    ASSERT_EQ(std::count(nav1Tail.begin(), nav1Tail.end(), 0xAA), 0);
+    // An older, longer log; a run adds its frames behind it.
+    const Bytes older = Concat({NavFrame(7), Bytes(300, 0x5C)});
+
+    struct Step {
+        Bytes sent;  // what the navigator sends before this call
+        int polled;
+        uint16_t cntr;  // m_nav.cntr afterwards
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        Bytes logged;  // appended to the older log
+        std::string out;
+    };
+    const Row rows[] = {
+        {"garbage before a navigation frame",
+         {{Concat({{0x00, 0x42, 0x13}, nav1}), 1, 1}},
+         nav1,
+         ""},
+        {"split frame is lost, the next one read",
+         {{nav1Head, 0, 0}, {Concat({nav1Tail, nav2}), 1, 2}},
+         nav2,
+         "only read 7 bytes, expected 47 bytes\n"},
+        {"bad checksum: not logged, not decoded, no 1",
+         {{badNav, 0, 0}},
+         {},
+         "checksum error, msg ID 1, byte cnt 46\n"},
+        {"unknown ID logged and reported, then navigation",
+         {{Concat({unknown, nav1}), 1, 1}},
+         Concat({unknown, nav1}),
+         "unknown command ID 5\nabc\n"},
+        {"two navigation frames: one per call",
+         {{Concat({nav1, nav2}), 1, 1}, {{}, 1, 2}, {{}, 0, 2}},
+         Concat({nav1, nav2}),
+         ""},
+        {"other messages do not end the call",
+         {{Concat({text, dvl, nav2}), 1, 2}},
+         Concat({text, dvl, nav2}),
+         ""},
+    };
+    for (const Row& r : rows) {
+        CNavigatorRig rig;
+        WriteFile(kKearfottRawLogName, older);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            CKearfottLink link(rig.Port());
+            for (size_t i = 0; i < r.steps.size(); ++i) {
+                if (!r.steps[i].sent.empty())
+                    rig.Send(r.steps[i].sent);
+                EXPECT_EQ(link.Poll(), r.steps[i].polled) << r.name << ", call " << i;
+                EXPECT_EQ(link.m_nav.cntr, r.steps[i].cntr) << r.name << ", call " << i;
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out) << r.name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile(kKearfottRawLogName), Concat({older, r.logged})) << r.name;
+    }
+}
+
+TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
+    CScratchDir dir;
+    CSerialPort closed;
+    CKearfottLink link(&closed);
+    EXPECT_EQ(link.Poll(), 0);
+    EXPECT_EQ(link.m_nav.cntr, 0);
+    EXPECT_EQ(link.m_nav.lat, 0.0);
+    EXPECT_EQ(link.m_dvl.cntr, 0);
+    EXPECT_EQ(link.m_dvl.topSec, 0);
+    EXPECT_EQ(link.m_bMsg7Pending, 0);
+    EXPECT_STREQ(link.m_msg7Text, "");
+    EXPECT_TRUE(link.HasRawLog());
+}
+
+TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
+    CNavigatorRig rig;
+    const Bytes nav1 = NavFrame(1), nav2 = NavFrame(2);
+
+    auto first = std::make_unique<CKearfottLink>(rig.Port());
+    EXPECT_TRUE(first->HasRawLog());
+    {
+        CKearfottLink second(rig.Port());
+        EXPECT_FALSE(second.HasRawLog());
+        rig.Send(nav1);
+        EXPECT_EQ(second.Poll(), 1);  // still reads and decodes, but logs nothing
+        EXPECT_EQ(second.m_nav.cntr, 1);
+    }
+    EXPECT_TRUE(ReadFile(kKearfottRawLogName).empty());
+    rig.Send(nav2);
+    EXPECT_EQ(first->Poll(), 1);
+    first.reset();
+
+    CKearfottLink third(rig.Port());  // free again once the holder is gone
+    EXPECT_TRUE(third.HasRawLog());
+    EXPECT_EQ(ReadFile(kKearfottRawLogName), nav2);
+}
+
+TEST(KearfottLinkSend, OperationalInputFramesOnTheWire) {
+    CNavigatorRig rig;
+    CKearfottLink link(rig.Port());
+    EXPECT_EQ(link.SendOperationalInput(0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
+    EXPECT_EQ(link.SendOperationalInput(1, 45.5, -30.25, 1, 12.34, 1, 33.5, 1, 1, 1), 1);
+    EXPECT_EQ(link.SendOperationalInput(0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
+    const Bytes expected = {
+        0xAA, 0x04, 0x15, 0x11, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x0D, 0x00, 0x00, 0x00, 0x56,  //
+        0xAA, 0x04, 0x15, 0xD0, 0x0D, 0xB0, 0x05, 0x5B, 0x20, 0xD3, 0x27, 0x7D, 0xEA,
+        0xD2, 0x04, 0x00, 0x00, 0x00, 0x00, 0x16, 0x0D, 0x20, 0x4E, 0x00, 0xC2,  //
+        0xAA, 0x04, 0x15, 0x11, 0x05, 0xB0, 0x05, 0x5B, 0x20, 0xD3, 0x27, 0x7D, 0xEA,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x0D, 0x20, 0x4E, 0x00, 0x95};
+    EXPECT_EQ(rig.Receive(expected.size()), expected);
+    EXPECT_EQ(link.m_opInput.posQual, 20000);
+    EXPECT_TRUE(ReadFile(kKearfottRawLogName).empty());  // sent frames are not logged
+}
+
+// What a dispatch may change, seen through one counter or text per part of the record.
+struct Seen {
+    uint16_t navCntr = 0, rawCntr = 0, dvlCntr = 0;
+    std::string text7 = {}, text9 = {}, text11 = {};
+    int bPending = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "nav " << s.navCntr << "/" << s.rawCntr << " dvl " << s.dvlCntr << " texts ["
+              << s.text7 << "][" << s.text9 << "][" << s.text11 << "] pending " << s.bPending;
+}
+
+Seen Look(const CKearfottLink& link) {
+    return {link.m_nav.cntr, link.m_rawNav.cntr, link.m_dvl.cntr,    link.m_msg7Text,
+            link.m_msg9Text, link.m_msg11Text,   link.m_bMsg7Pending};
+}
+
+TEST(KearfottLinkHandleMsg, DispatchTable) {
+    // "HI!" and its terminator; as a counter, 0x4948.
+    const Bytes payload = TextBytes(std::string("HI!\0", 4));
+    struct Row {
+        std::string name;
+        uint8_t id;
+        Bytes payload;
+        int result;
+        std::string out;
+        Seen seen;
+    };
+    std::vector<Row> rows = {
+        {"navigation", 1, payload, 1, "", {.navCntr = 0x4948, .rawCntr = 0x4948}},
+        {"DVL", 21, payload, 1, "", {.dvlCntr = 0x4948}},
+        {"text 7", 7, payload, 1, "", {.text7 = "HI!\n", .bPending = 1}},
+        {"text 9", 9, payload, 1, "", {.text9 = "HI!"}},
+        {"text 11", 11, payload, 1, "", {.text11 = "HI!"}},
+        {"unknown ID with a full unterminated payload",
+         200,
+         Bytes(255, 'x'),
+         0,
+         "unknown command ID 200\n" + std::string(255, 'x') + "\n",
+         {}},
+        {"unknown ID with an empty payload", 0, {}, 0, "unknown command ID 0\n\n", {}},
+    };
+    const std::set<int> known = {1, 2, 3, 4, 6, 7, 9, 11, 13, 15, 19, 21, 27};
+    for (int id : {2, 3, 4, 6, 13, 15, 19, 27})
+        rows.push_back(
+            {"accepted without effect " + std::to_string(id), uint8_t(id), payload, 1, "", {}});
+    for (int id = 0; id < 256; ++id) {
+        if (known.count(id))
+            continue;
+        rows.push_back({"unknown " + std::to_string(id),
+                        uint8_t(id),
+                        payload,
+                        0,
+                        "unknown command ID " + std::to_string(id) + "\nHI!\n",
+                        {}});
+    }
+
+    CScratchDir dir;
+    CSerialPort closed;
+    for (const Row& r : rows) {
+        CKearfottLink link(&closed);
+        testing::internal::CaptureStdout();
+        const int result = link.HandleMsg(MakeMsg(r.id, r.payload));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out) << r.name;
+        EXPECT_EQ(result, r.result) << r.name;
+        EXPECT_EQ(Look(link), r.seen) << r.name;
+    }
+}
+
+}  // namespace
