@@ -1,0 +1,34 @@
+// IDs of the main dialog's controls that the console's code addresses. The template
+// (dialog102.cpp) holds every control; the display fields are addressed by the IDs
+// that nav's display table gives.
+#pragma once
+
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+// Link buttons and the controls beside them.
+constexpr int kIdKearfottPort = 1000;
+constexpr int kIdParosciPort = 1001;
+constexpr int kIdWinfrogPort = 1002;
+constexpr int kIdResonIp = 1007;
+constexpr int kIdRockIp = 1008;
+constexpr int kId3DatDepth = 1065;
+constexpr int kIdKearfottPortList = 1004;
+constexpr int kIdParosciPortList = 1005;
+constexpr int kIdWinfrogPortList = 1006;
+constexpr int kIdResonAddress = 1003;
+constexpr int kIdRockAddress = 1064;
+constexpr int kId3DatDepthAddress = 1067;
+
+// List views.
+constexpr int kIdListNav = 1009;
+constexpr int kIdListWinfrog = 1010;
+constexpr int kIdListDepth = 1011;
+
+// The two check boxes that have an effect.
+constexpr int kIdLatLonValid = 1013;
+constexpr int kIdGpsAidEnable = 1048;
+
+// Counters of the display, written as integers.
+constexpr int kIdNavCycle = 1021;
+constexpr int kIdDvlCycle = 1066;

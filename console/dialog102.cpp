@@ -1,0 +1,150 @@
+#include "console/dialog102.h"
+
+#include <span>
+
+#include "console/controlids.h"
+
+namespace {
+
+struct LabelledId {
+    int id;
+    const char* label;
+};
+
+// The display fields in reading order, top to bottom, one table per column.
+constexpr LabelledId kNavColumn1[] = {
+    {1012, "Mode"},
+    {1058, "Monitor"},
+    {1027, "Open > 1 min"},
+    {1014, "GPS Process"},
+    {1015, "GPS Reject"},
+    {1016, "DVL Process"},
+    {1017, "DVL Reject"},
+    {1018, "ZUPT Process"},
+    {1019, "Align w/o Pos"},
+    {1020, "Valid DVL"},
+    {kIdNavCycle, "50 Hz Cycle"},
+    {1022, "UTC Sys (sec)"},
+    {1023, "Time Source"},
+    {1024, "X Ang Rate (d/s)"},
+    {1025, "Y Ang Rate (d/s)"},
+};
+constexpr LabelledId kNavColumn2[] = {
+    {1026, "Z Ang Rate (d/s)"}, {1028, "Lat (deg)"},     {1029, "Lon (deg)"},
+    {1030, "Depth (m)"},        {1031, "Alt (m)"},       {1033, "Nx vel (cm/s)"},
+    {1034, "Ny vel (cm/s)"},    {1035, "Nz vel (cm/s)"}, {1040, "Roll (deg)"},
+    {1041, "Pitch(deg)"},       {1042, "Head(deg)"},     {1043, "X Acc (m/s2)"},
+    {1044, "Y Acc (m/S2)"},     {1045, "Z Acc (m/S2)"},
+};
+constexpr LabelledId kDvlColumn1[] = {
+    {kIdDvlCycle, "50 Hz Cycle"}, {1068, "xvel (mm/s)"}, {1069, "yvel (mm/s)"},
+    {1070, "zvel (mm/s)"},        {1071, "evel (mm/s)"},
+};
+constexpr LabelledId kDvlColumn2[] = {
+    {1072, "bm1 rng(m)"}, {1073, "bm2 rng(m)"}, {1074, "bm3 rng(m)"}, {1075, "bm4 rng(m)"},
+    {1076, "TOP hr"},     {1077, "TOP min"},    {1078, "TOP sec"},
+};
+
+// The operator's half of the operational input message, column by column.
+constexpr LabelledId kOpInputChecks[] = {
+    {kIdLatLonValid, "Lat/Lon Valid"},
+    {1032, "Pres Depth Valid"},
+    {1036, "Heading Valid"},
+    {1037, "Salinity Valid"},
+    {1038, "Stationary Align"},
+    {1039, "Align Restart"},
+    {1046, "ZUPT Enable"},
+    {1047, "Commanded ZUPT"},
+    {kIdGpsAidEnable, "GPS Aid Enable"},
+    {1049, "Dop Aid Enable"},
+    {1050, "Shutdown Command"},
+    {1051, "Dop Ping Enable"},
+    {1059, "Force Pos Fix"},
+    {1060, "Align w/o Position"},
+    {1061, "GPS Depth Damp"},
+    {1062, "Land Align"},
+    {1063, "Dynamic Depth"},
+};
+constexpr LabelledId kOpInputFields[] = {
+    {1052, "Latitude"},       {1053, "Longitude"},    {1054, "Pres Depth (m)"},
+    {1055, "Salinity (ppt)"}, {1056, "Pos Qual (m)"}, {1057, "DVL Track Mode"},
+};
+
+constexpr int kFirstRowY = 12;  // below a group's title
+constexpr int kRowPitch = 14;
+constexpr int kEditHeight = 12;
+constexpr int kLabelHeight = 8;
+constexpr int kLabelDrop = 2;  // centres a label's text on its edit field
+
+struct FieldColumn {
+    int labelX, labelWidth, editX, editWidth;
+};
+
+void AddLabelledFields(std::vector<ControlSpec>& out, std::span<const LabelledId> rows,
+                       const FieldColumn& col, int firstY) {
+    int y = firstY;
+    for (const LabelledId& row : rows) {
+        out.push_back({kNoId, EControlKind::Label, row.label, col.labelX, y + kLabelDrop,
+                       col.labelWidth, kLabelHeight});
+        out.push_back({row.id, EControlKind::Edit, "", col.editX, y, col.editWidth, kEditHeight});
+        y += kRowPitch;
+    }
+}
+
+DialogTemplate BuildDialog102() {
+    DialogTemplate t{"tarvel", 705, 436, {}};
+    std::vector<ControlSpec>& c = t.controls;
+
+    c.push_back({kNoId, EControlKind::GroupBox, "Navigation Data", 0, 0, 338, 235});
+    AddLabelledFields(c, kNavColumn1, {8, 64, 74, 92}, kFirstRowY);
+    AddLabelledFields(c, kNavColumn2, {172, 64, 238, 94}, kFirstRowY);
+
+    c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235});
+    AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY);
+    AddLabelledFields(c, kDvlColumn2, {514, 52, 568, 100}, kFirstRowY);
+
+    c.push_back({kIdListNav, EControlKind::ListView, "", 7, 238, 319, 40});
+    c.push_back({kIdListWinfrog, EControlKind::ListView, "", 7, 282, 319, 40});
+    c.push_back({kIdListDepth, EControlKind::ListView, "", 7, 326, 319, 38});
+
+    // The frame starts below the depth list so that it does not cross it.
+    c.push_back({kNoId, EControlKind::GroupBox, "I/O Config", 7, 366, 335, 68});
+    c.push_back({kIdKearfottPort, EControlKind::OwnerDrawButton, "Kearfott Port", 12, 378, 46, 14});
+    c.push_back({kIdKearfottPortList, EControlKind::ComboBox, "", 62, 378, 36, 14});
+    c.push_back({kIdParosciPort, EControlKind::OwnerDrawButton, "Parosci Port", 12, 396, 46, 14});
+    c.push_back({kIdParosciPortList, EControlKind::ComboBox, "", 62, 396, 36, 14});
+    c.push_back({kIdWinfrogPort, EControlKind::OwnerDrawButton, "Winfrog Port", 12, 414, 46, 14});
+    c.push_back({kIdWinfrogPortList, EControlKind::ComboBox, "", 62, 414, 36, 14});
+    c.push_back({kIdResonIp, EControlKind::OwnerDrawButton, "Reson IP", 110, 378, 46, 14});
+    c.push_back({kIdResonAddress, EControlKind::IpAddress, "", 160, 378, 133, 14});
+    c.push_back({kIdRockIp, EControlKind::OwnerDrawButton, "Rock IP", 110, 396, 46, 14});
+    c.push_back({kIdRockAddress, EControlKind::IpAddress, "", 160, 396, 133, 14});
+    c.push_back({kId3DatDepth, EControlKind::OwnerDrawButton, "3DatDepth", 110, 414, 46, 14});
+    c.push_back({kId3DatDepthAddress, EControlKind::IpAddress, "", 160, 414, 133, 14});
+
+    c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178});
+    constexpr int kChecksPerColumn = 6;
+    constexpr int kCheckPitch = 12;
+    int i = 0;
+    for (const LabelledId& box : kOpInputChecks) {
+        int x = 351 + (i / kChecksPerColumn) * 108;
+        int y = 237 + kFirstRowY + (i % kChecksPerColumn) * kCheckPitch;
+        c.push_back({box.id, EControlKind::CheckBox, box.label, x, y, 104, 10});
+        ++i;
+    }
+    const int fieldsY = 237 + kFirstRowY + kChecksPerColumn * kCheckPitch + 8;
+    std::span<const LabelledId> fields(kOpInputFields);
+    AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY);
+    AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY);
+
+    c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14});
+    c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", 626, 418, 50, 14});
+    return t;
+}
+
+}  // namespace
+
+const DialogTemplate& Dialog102() {
+    static const DialogTemplate s_template = BuildDialog102();
+    return s_template;
+}

@@ -1,0 +1,63 @@
+#include "console/depthlistline.h"
+#include "console/tarveldlg.h"
+#include "relays/resonrelay.h"
+
+int CtarvelDlg::s_tickCount = 0;
+
+namespace {
+
+// Value of s_tickCount, taken before its increment, on the tick that runs the command
+// cycle: every 21st tick.
+constexpr int kCommandCycleTick = 20;
+
+}  // namespace
+
+// Reads every open link once, in a fixed order, without waiting for bytes that have not
+// arrived; relays what is fresh. Runs only on the window thread and is never re-entered.
+void CtarvelDlg::OnTimer(int /*id*/) {
+    if (m_bDepthOpen && PollDepthFeed() && m_pReson) {
+        SendResonDepth(*m_pReson, m_depth);
+        Send3DatDepth();
+    }
+    if (m_bCtdOpen) {
+        if (PollCtdFeed()) {
+            m_bSalinityValid = 1;
+            m_salinityForNav = m_salinity;
+        } else {
+            m_bSalinityValid = 0;
+        }
+    }
+    if (m_bWinfrogOpen && PollWinfrogFeed())
+        m_pListWinfrog->InsertTop(m_winfrogLine);
+    if (m_bKearfottOpen) {
+        if (m_pKearfott->Poll()) {
+            RelayNavToReson();
+            SendRockPose();
+        }
+        if (m_pKearfott->m_bMsg7Pending) {
+            m_pListNav->InsertTop(m_pKearfott->m_msg7Text);
+            m_pKearfott->m_bMsg7Pending = 0;
+        }
+    }
+    if (s_tickCount++ == kCommandCycleTick)
+        RunCommandCycle();
+}
+
+void CtarvelDlg::RunCommandCycle() {
+    m_bGpsAidEnable = m_chkGpsAid.IsChecked() ? 1 : 0;
+    // Every message asks for Doppler aiding and pinging; their check boxes change nothing.
+    m_bDopAidEnable = 1;
+    m_bDopPingEnable = 1;
+    if (m_bKearfottOpen) {
+        UpdateNavDisplay();
+        m_pKearfott->SendOperationalInput(
+            m_bWinfrogFixValid, m_winfrogLat, m_winfrogLon, m_bDepthValid, m_depth,
+            m_bSalinityValid, m_salinityForNav, m_bGpsAidEnable, m_bDopAidEnable, m_bDopPingEnable);
+    }
+    if (m_bDepthOpen && m_bDepthValid)
+        m_pListDepth->InsertTop(DepthListLine(m_depth));
+    m_bWinfrogFixValid = 0;
+    m_bDepthValid = 0;
+    m_bSalinityValid = 0;
+    s_tickCount = 0;
+}

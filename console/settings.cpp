@@ -1,0 +1,253 @@
+#include "console/settings.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/controls.h"
+
+namespace {
+
+// Settings that the INI file and the command line share, by key.
+struct SiteKey {
+    const char* key;
+    std::string ConsoleSettings::*member;
+};
+constexpr SiteKey kSiteKeys[] = {
+    {"reson-ip", &ConsoleSettings::resonIp},
+    {"rock-ip", &ConsoleSettings::rockIp},
+    {"3datdepth-ip", &ConsoleSettings::threeDatDepthIp},
+    {"depth-host", &ConsoleSettings::depthHost},
+    {"ctd-host", &ConsoleSettings::ctdHost},
+    {"serial-dir", &ConsoleSettings::serialDir},
+};
+
+struct NamedBit {
+    const char* name;
+    unsigned bit;
+};
+constexpr NamedBit kLinkNames[] = {
+    {"kearfott", kLinkKearfott}, {"parosci", kLinkParosci}, {"winfrog", kLinkWinfrog},
+    {"reson", kLinkReson},       {"rock", kLinkRock},       {"3datdepth", kLink3DatDepth},
+    {"all", kLinkAll},
+};
+constexpr unsigned kCheckLatLonValid = 1;
+constexpr unsigned kCheckGpsAid = 2;
+constexpr NamedBit kCheckNames[] = {
+    {"lat-lon-valid", kCheckLatLonValid},
+    {"gps-aid", kCheckGpsAid},
+};
+
+const SiteKey* FindSiteKey(const std::string& key) {
+    for (const SiteKey& k : kSiteKeys) {
+        if (key == k.key)
+            return &k;
+    }
+    return nullptr;
+}
+
+std::string Trim(const std::string& text) {
+    const char* blanks = " \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// ORs the bits of a comma-separated list of names into `bits`; false names the first
+// unknown or empty name in `error`.
+template <size_t N>
+bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const char* option,
+                   unsigned& bits, std::string& error) {
+    std::stringstream in(list);
+    std::string item;
+    bool bAny = false;
+    while (std::getline(in, item, ',')) {
+        item = Trim(item);
+        const NamedBit* pFound = nullptr;
+        for (const NamedBit& n : names) {
+            if (item == n.name)
+                pFound = &n;
+        }
+        if (pFound == nullptr) {
+            error = std::string("unknown name '") + item + "' in " + option;
+            return false;
+        }
+        bits |= pFound->bit;
+        bAny = true;
+    }
+    if (!bAny) {
+        error = std::string(option) + " needs at least one name";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSettings& s,
+                  std::string& error) {
+    std::stringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[')
+            continue;
+        size_t eq = line.find('=');
+        const SiteKey* pKey =
+            eq == std::string::npos ? nullptr : FindSiteKey(Trim(line.substr(0, eq)));
+        if (pKey == nullptr) {
+            error =
+                origin + ":" + std::to_string(lineNo) + ": not a known 'key = value' line: " + line;
+            return false;
+        }
+        s.*(pKey->member) = Trim(line.substr(eq + 1));
+    }
+    return true;
+}
+
+std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome != nullptr && *xdgConfigHome != '\0') {
+        return std::string(xdgConfigHome) + "/tarvel/tarvel.ini";
+    }
+    if (home != nullptr && *home != '\0')
+        return std::string(home) + "/.config/tarvel/tarvel.ini";
+    return "";
+}
+
+bool ResolveSettings(ConsoleSettings& s, std::string& error) {
+    if (s.depthHost.empty())
+        s.depthHost = s.resonIp;
+    if (s.ctdHost.empty())
+        s.ctdHost = s.depthHost;
+    for (const SiteKey& k : kSiteKeys) {
+        if (k.member == &ConsoleSettings::serialDir)
+            continue;
+        const std::string& value = s.*(k.member);
+        if (!IsDottedIpv4(value)) {
+            error = std::string(k.key) + ": '" + value + "' is not a dotted IPv4 address";
+            return false;
+        }
+    }
+    return true;
+}
+
+ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* xdgConfigHome,
+                              const char* home, ConsoleSettings& s, std::string& message) {
+    // The command line is read first, so that --config can name the INI file, and its
+    // site settings are applied after the file's.
+    std::vector<std::pair<const SiteKey*, std::string>> siteArgs;
+    std::string configPath;
+    bool bExplicitConfig = false;
+    unsigned checks = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool bInlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            size_t eq = name.find('=');
+            if (eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+                bInlineValue = true;
+            }
+        }
+        if (name == "--help" || name == "-h")
+            return ESettingsOutcome::Help;
+        if (name == "--headless" && !bInlineValue) {
+            s.bHeadless = true;
+            continue;
+        }
+        const SiteKey* pKey = name.rfind("--", 0) == 0 ? FindSiteKey(name.substr(2)) : nullptr;
+        bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
+                      name == "--check" || name == "--screenshot";
+        if (!bKnown) {
+            message = "unknown option '" + args[i] + "' (see --help)";
+            return ESettingsOutcome::Error;
+        }
+        if (!bInlineValue) {
+            if (i + 1 >= args.size()) {
+                message = "option " + name + " needs a value";
+                return ESettingsOutcome::Error;
+            }
+            value = args[++i];
+        }
+        if (pKey != nullptr) {
+            siteArgs.emplace_back(pKey, value);
+        } else if (name == "--config") {
+            configPath = value;
+            bExplicitConfig = true;
+        } else if (name == "--open") {
+            if (!ParseNameList(value, kLinkNames, "--open", s.openLinks, message)) {
+                return ESettingsOutcome::Error;
+            }
+        } else if (name == "--check") {
+            if (!ParseNameList(value, kCheckNames, "--check", checks, message)) {
+                return ESettingsOutcome::Error;
+            }
+        } else {
+            s.screenshotPath = value;
+        }
+    }
+    s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;
+    s.bCheckGpsAid = s.bCheckGpsAid || (checks & kCheckGpsAid) != 0;
+
+    if (!bExplicitConfig)
+        configPath = DefaultConfigPath(xdgConfigHome, home);
+    std::string text;
+    if (!configPath.empty()) {
+        if (ReadFile(configPath, text)) {
+            if (!ApplyIniText(text, configPath, s, message))
+                return ESettingsOutcome::Error;
+        } else if (bExplicitConfig) {
+            message = "cannot read the settings file '" + configPath + "'";
+            return ESettingsOutcome::Error;
+        }
+    }
+    for (const auto& [pKey, value] : siteArgs) s.*(pKey->member) = value;
+    if (!ResolveSettings(s, message))
+        return ESettingsOutcome::Error;
+    return ESettingsOutcome::Run;
+}
+
+std::string SettingsHelp() {
+    return "Usage: tarvel [options]\n"
+           "Operator console of the vehicle's navigation suite.\n"
+           "\n"
+           "Site settings (also read as 'key = value' lines, without the dashes, from\n"
+           "$XDG_CONFIG_HOME/tarvel/tarvel.ini or ~/.config/tarvel/tarvel.ini;\n"
+           "the command line wins):\n"
+           "  --reson-ip A       start-up address of \"Reson IP\" (default 127.0.0.2)\n"
+           "  --rock-ip A        start-up address of \"Rock IP\" (default 127.0.0.3)\n"
+           "  --3datdepth-ip A   start-up address of \"3DatDepth\" (default 127.0.0.4)\n"
+           "  --depth-host A     pressure depth feed host (default: the reson-ip setting)\n"
+           "  --ctd-host A       CTD feed host (default: the depth host)\n"
+           "  --serial-dir DIR   serial port N is the device DIR/COM<N>\n"
+           "                     (default: the system's device of COM N, /dev/ttyS<N-1>)\n"
+           "  --config FILE      read the settings from FILE instead\n"
+           "\n"
+           "Unattended use:\n"
+           "  --headless         run without a window\n"
+           "  --check BOXES      tick check boxes at start-up: lat-lon-valid, gps-aid\n"
+           "  --open LINKS       press link buttons once after start-up: kearfott,\n"
+           "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
+           "                     always pressed in that order\n"
+           "  --screenshot FILE  write the dialog after start-up to a PNG file and exit\n"
+           "  -h, --help         show this text\n"
+           "\n"
+           "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT or SIGTERM,\n"
+           "2 for a refused option or setting, 3 when the screenshot cannot be written.\n";
+}

@@ -1,0 +1,76 @@
+// Site settings and start-up options of the console.
+//
+// The site settings (peer addresses, feed hosts, serial-device folder) come from
+// built-in defaults on loopback, then from an INI file, then from the command line;
+// a later source wins. The unattended options (--headless, --open, --check,
+// --screenshot) exist on the command line only.
+//
+// Parsing is plain text work: no window, no socket, no file system except reading the
+// INI file named by the caller.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The six link buttons, in the order --open presses them.
+enum ELinkButton : unsigned {
+    kLinkKearfott = 1u << 0,
+    kLinkParosci = 1u << 1,
+    kLinkWinfrog = 1u << 2,
+    kLinkReson = 1u << 3,
+    kLinkRock = 1u << 4,
+    kLink3DatDepth = 1u << 5,
+    kLinkAll = (1u << 6) - 1,
+};
+
+struct ConsoleSettings {
+    // Start-up text of the three address controls.
+    std::string resonIp = "127.0.0.2";
+    std::string rockIp = "127.0.0.3";
+    std::string threeDatDepthIp = "127.0.0.4";
+    // Empty: the depth host is resonIp and the CTD host the depth host (Resolve fills them).
+    std::string depthHost;
+    std::string ctdHost;
+    // Empty: serial port N is the system's conventional device.
+    std::string serialDir;
+
+    bool bHeadless = false;
+    unsigned openLinks = 0;  // ELinkButton bits
+    bool bCheckLatLonValid = false;
+    bool bCheckGpsAid = false;
+    std::string screenshotPath;  // empty: no screenshot
+};
+
+enum class ESettingsOutcome {
+    Run,    // start the console with the settings
+    Help,   // the caller prints SettingsHelp() and exits 0
+    Error,  // the caller prints the message on stderr and exits 2
+};
+
+// Exit code for a refused setting or option.
+constexpr int kSettingsErrorExit = 2;
+
+// Applies `key = value` lines. '#' and ';' start comment lines, "[section]" lines are
+// ignored, blank lines skipped; keys are the long option names without "--".
+// Returns false and sets `error` (naming `origin` and the line) on a line that is not
+// `key = value` or on an unknown key; the lines before it stay applied.
+bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSettings& s,
+                  std::string& error);
+
+// The INI file read when no --config is given: $XDG_CONFIG_HOME/tarvel/tarvel.ini, or
+// $HOME/.config/tarvel/tarvel.ini when XDG_CONFIG_HOME is unset or empty; empty when
+// neither variable is set. Null pointers stand for unset variables.
+std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
+
+// Builds the settings from defaults, the INI file and the arguments (argv[0] is the
+// program). A missing default INI file is not an error; a missing --config file is.
+// Fills the depth and CTD hosts from their defaults, then checks every address.
+ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* xdgConfigHome,
+                              const char* home, ConsoleSettings& s, std::string& message);
+
+// Fills empty depthHost and ctdHost from their defaults and checks the five addresses.
+// Returns false and sets `error` for the first one that is not a dotted IPv4 address.
+bool ResolveSettings(ConsoleSettings& s, std::string& error);
+
+// Text of `tarvel --help`.
+std::string SettingsHelp();

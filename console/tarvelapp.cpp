@@ -1,0 +1,88 @@
+#include "console/tarvelapp.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "comm/serialport.h"
+#include "console/tarveldlg.h"
+#include "platform/application.h"
+
+namespace {
+
+// What the console does once its window is up, posted onto the event loop.
+struct StartupActions {
+    CtarvelDlg* pDlg;
+    unsigned openLinks;
+    std::string screenshotPath;
+};
+
+constexpr int kScreenshotWritten = 100;
+constexpr int kScreenshotFailed = 101;
+
+void PressLinks(void* arg) {
+    auto* pActions = static_cast<StartupActions*>(arg);
+    pActions->pDlg->PressLinkButtons(pActions->openLinks);
+}
+
+void TakeScreenshot(void* arg) {
+    auto* pActions = static_cast<StartupActions*>(arg);
+    const bool bWritten = pActions->pDlg->SaveScreenshot(pActions->screenshotPath);
+    pActions->pDlg->EndDialog(bWritten ? kScreenshotWritten : kScreenshotFailed);
+}
+
+// SIGINT and SIGTERM end the console as OK does.
+void Terminate(void* arg) {
+    static_cast<CtarvelDlg*>(arg)->OnBnClickedOk();
+}
+
+}  // namespace
+
+int CtarvelApp::Run(int argc, char** argv) {
+    // The diagnostic lines must reach a piped reader as they are printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    ConsoleSettings settings;
+    std::string message;
+    const std::vector<std::string> args(argv, argv + argc);
+    switch (LoadSettings(args, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), settings,
+                         message)) {
+        case ESettingsOutcome::Help:
+            std::fputs(SettingsHelp().c_str(), stdout);
+            return 0;
+        case ESettingsOutcome::Error:
+            std::fprintf(stderr, "tarvel: %s\n", message.c_str());
+            return kSettingsErrorExit;
+        case ESettingsOutcome::Run:
+            break;
+    }
+    if (!settings.serialDir.empty())
+        CSerialPort::SetDeviceDirectory(settings.serialDir);
+    return InitInstance(argc, argv, settings);
+}
+
+int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& settings) {
+    const bool bScreenshot = !settings.screenshotPath.empty();
+    CApplication app(argc, argv, settings.bHeadless || bScreenshot);
+    // The window library adopts the operator's locale; every number the console prints,
+    // shows or sends is written with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+
+    CtarvelDlg dlg(settings);
+    StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath};
+    CApplication::OnTerminationSignal(Terminate, &dlg);
+    if (actions.openLinks != 0)
+        CApplication::Post(PressLinks, &actions);
+    if (bScreenshot)
+        CApplication::Post(TakeScreenshot, &actions);
+
+    const int result = dlg.DoModal();
+    if (result == kScreenshotFailed) {
+        std::fprintf(stderr, "tarvel: cannot write the screenshot '%s'\n",
+                     settings.screenshotPath.c_str());
+        return kScreenshotFailedExit;
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+// CtarvelApp: the console application. Reads the settings, runs the main dialog and
+// ends when it ends.
+#pragma once
+
+#include "console/settings.h"
+
+class CtarvelApp {
+public:
+    // Runs the console for this command line and returns the process's exit code:
+    // 0 after Cancel, --help or a written screenshot; 2 for a refused option or
+    // setting; 3 when the screenshot cannot be written. OK, SIGINT and SIGTERM end
+    // the process with 1 without returning.
+    int Run(int argc, char** argv);
+
+private:
+    int InitInstance(int& argc, char** argv, const ConsoleSettings& settings);
+};
+
+// Exit code when --screenshot cannot write its file.
+constexpr int kScreenshotFailedExit = 3;

@@ -1,0 +1,131 @@
+// CtarvelDlg: the console's main dialog (template 102) and the console state.
+//
+// The dialog owns every link: the two serial ports by value, the link objects by
+// pointer. Its timer drives the poll cycle (OnTimer) every 25 ms; its six link buttons
+// open the links (OnBnClicked*). Everything runs on the window thread; no lock.
+//
+// The control members and the console state are public so that the unattended
+// start-up and the tests can read them as the operator reads the window.
+#pragma once
+
+#include <memory>
+
+#include "comm/netsocket.h"
+#include "comm/serialport.h"
+#include "console/clrbutton.h"
+#include "console/settings.h"
+#include "nav/kearfottlink.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "relays/resonclient.h"
+
+class CtarvelDlg : public CDialog {
+public:
+    // Ends the process; OK calls it with 1 and nothing after it runs.
+    using ExitFn = void (*)(int code);
+
+    // `settings` gives the start-up addresses, the feed hosts and the start-up ticks of
+    // the two check boxes; it is copied.
+    explicit CtarvelDlg(const ConsoleSettings& settings);
+    // Closes the serial ports and releases the links.
+    ~CtarvelDlg() override;
+
+    // Link buttons.
+    void OnBnClickedKearfottPort();
+    void OnBnClickedParosciPort();
+    void OnBnClickedWinfrogPort();
+    void OnBnClickedResonIp();
+    void OnBnClickedRockIp();
+    void OnBnClicked3DatDepth();
+    // Presses the buttons named by `links` (ELinkButton bits) once each, in button order.
+    void PressLinkButtons(unsigned links);
+
+    // OK: ends the dialog, deletes the navigator link (which completes its raw log) and
+    // ends the process with exit code 1 through the exit function.
+    void OnBnClickedOk();
+    // Replaces the process exit for tests; null restores it.
+    void SetExitFunction(ExitFn fn);
+
+    // The poll cycle: one tick of timer 1 (the ID is not looked at).
+    void OnTimer(int id) override;
+
+    // Feeds: each reads its link once, never waiting for bytes that have not arrived.
+    // Non-zero when this call stored a new depth (m_depth, m_bDepthValid set).
+    int PollDepthFeed();
+    // Non-zero when this call read a whole CTD record into m_ctd and m_salinity.
+    int PollCtdFeed();
+    // Non-zero when this call took a Winfrog fix while "Lat/Lon Valid" was checked.
+    int PollWinfrogFeed();
+    // Practical salinity (PSS-78) of a conductivity in mS/cm, temperature in deg C and
+    // pressure in dbar.
+    static double ComputeSalinity(double conductivity, double temperature, double pressure);
+
+    // Relays: each does nothing while its peer's link object does not exist.
+    void RelayNavToReson();
+    void SendRockPose();
+    void Send3DatDepth();
+
+    // Writes the navigator record into the "Navigation Data" and "DVL Data" fields.
+    void UpdateNavDisplay();
+
+    // Timer ticks since the last command cycle; the 21st tick (value 20 taken) runs the
+    // command cycle and restarts the count. Process-wide, as the timer it counts.
+    static int s_tickCount;
+
+    // Control members.
+    CClrButton m_btnKearfott;
+    CClrButton m_btnParosci;
+    CClrButton m_btnWinfrog;
+    CClrButton m_btnReson;
+    CClrButton m_btnRock;
+    CClrButton m_btn3DatDepth;
+    CCheckBox m_chkGpsAid;
+    CCheckBox m_chkLatLonValid;
+    std::unique_ptr<CListView> m_pListNav;
+    std::unique_ptr<CListView> m_pListDepth;
+    std::unique_ptr<CListView> m_pListWinfrog;
+
+    // Console state. Flags hold 0 or 1; an open flag, once set, stays set.
+    int m_bKearfottOpen = 0;
+    int m_bDepthOpen = 0;
+    int m_bWinfrogOpen = 0;
+    int m_bCtdOpen = 0;
+    float m_ctd[7] = {};  // last CTD record; all 0 before the first
+    double m_salinity = 0.0;
+    CSerialPort m_kearfottPort;
+    CSerialPort m_winfrogPort;
+    std::unique_ptr<CKearfottLink> m_pKearfott;  // holds &m_kearfottPort
+    std::unique_ptr<CResonClient> m_pReson;      // null: no sonar link
+    std::unique_ptr<CNetSocket> m_pRockSock;
+    std::unique_ptr<CNetSocket> m_pDepthSock;
+    std::unique_ptr<CNetSocket> m_p3DatDepthSock;
+    std::unique_ptr<CNetSocket> m_pCtdSock;
+    int m_bWinfrogFixValid = 0;  // one-shot: cleared by each command cycle
+    double m_winfrogLat = 0.0;   // degrees, north positive
+    double m_winfrogLon = 0.0;   // degrees, east positive
+    char m_winfrogLine[256] = {};
+    int m_bDepthValid = 0;     // one-shot
+    double m_depth = 0.0;      // metres
+    int m_bSalinityValid = 0;  // one-shot; rewritten every tick while the CTD feed is open
+    double m_salinityForNav = 0.0;
+    int m_bGpsAidEnable = 0;
+    int m_bDopAidEnable = 0;
+    int m_bDopPingEnable = 0;
+    int m_bResetOrigin = 1;  // the next pose sent to the Rock peer becomes the origin
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+    // Enter presses the default button: the same as a click on OK.
+    void OnOK() override;
+
+private:
+    void RunCommandCycle();
+    // The leading decimal number of a port list's editable field (blanks skipped); 0 when
+    // the text does not start with one or the number does not fit in an int.
+    int PortListNumber(int id);
+    std::string AddressText(int id);
+
+    ConsoleSettings m_settings;
+    ExitFn m_pfnExit;
+};

@@ -1,0 +1,262 @@
+#include "console/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder that stands for $XDG_CONFIG_HOME; removed with the object.
+class CConfigHome {
+public:
+    CConfigHome() {
+        char pattern[] = "/tmp/tarvel-settings-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~CConfigHome() { fs::remove_all(m_path); }
+    // Writes `text` as the default INI file (under tarvel/) or as `name` beside it.
+    std::string Write(const std::string& text, const std::string& name = "tarvel/tarvel.ini") {
+        fs::path file = fs::path(m_path) / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    const char* Path() const { return m_path.c_str(); }
+
+private:
+    std::string m_path;
+};
+
+struct Expected {
+    const char* resonIp;
+    const char* rockIp;
+    const char* threeDatDepthIp;
+    const char* depthHost;
+    const char* ctdHost;
+    const char* serialDir;
+};
+
+constexpr Expected kDefaults = {"127.0.0.2", "127.0.0.3", "127.0.0.4",
+                                "127.0.0.2", "127.0.0.2", ""};
+
+struct SettingsRow {
+    const char* name;
+    const char* ini;  // default INI file's text; null: no file
+    std::vector<std::string> args;
+    ESettingsOutcome outcome;
+    Expected expected;  // checked only for Run
+};
+
+TEST(Settings, SourcesAndPrecedence) {
+    const SettingsRow rows[] = {
+        {"defaults_on_loopback", nullptr, {}, ESettingsOutcome::Run, kDefaults},
+        {"ini_sets_every_key",
+         "[site]\n# comment\n; comment\n\nreson-ip = 127.1.0.1\nrock-ip=127.1.0.2\n"
+         "  3datdepth-ip =127.1.0.3  \ndepth-host = 127.1.0.4\nctd-host = 127.1.0.5\n"
+         "serial-dir = /tmp/ports\n",
+         {},
+         ESettingsOutcome::Run,
+         {"127.1.0.1", "127.1.0.2", "127.1.0.3", "127.1.0.4", "127.1.0.5", "/tmp/ports"}},
+        {"feed_hosts_follow_the_sonar_setting",
+         "reson-ip = 127.1.0.1\n",
+         {},
+         ESettingsOutcome::Run,
+         {"127.1.0.1", "127.0.0.3", "127.0.0.4", "127.1.0.1", "127.1.0.1", ""}},
+        {"ctd_host_follows_the_depth_host",
+         nullptr,
+         {"--depth-host", "127.1.0.9"},
+         ESettingsOutcome::Run,
+         {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.1.0.9", "127.1.0.9", ""}},
+        {"command_line_wins_over_ini",
+         "reson-ip = 127.1.0.1\nrock-ip = 127.1.0.2\n",
+         {"--rock-ip", "127.2.0.2", "--reson-ip=127.2.0.1"},
+         ESettingsOutcome::Run,
+         {"127.2.0.1", "127.2.0.2", "127.0.0.4", "127.2.0.1", "127.2.0.1", ""}},
+        {"crlf_line_ends",
+         "rock-ip = 127.1.0.2\r\n",
+         {},
+         ESettingsOutcome::Run,
+         {"127.0.0.2", "127.1.0.2", "127.0.0.4", "127.0.0.2", "127.0.0.2", ""}},
+        {"bad_address_on_command_line",
+         nullptr,
+         {"--3datdepth-ip", "127.0.0.256"},
+         ESettingsOutcome::Error,
+         {}},
+        {"bad_address_in_ini", "ctd-host = localhost\n", {}, ESettingsOutcome::Error, {}},
+        {"bad_address_overridden_by_command_line",
+         "rock-ip = nowhere\n",
+         {"--rock-ip", "127.0.0.9"},
+         ESettingsOutcome::Run,
+         {"127.0.0.2", "127.0.0.9", "127.0.0.4", "127.0.0.2", "127.0.0.2", ""}},
+        {"unknown_ini_key", "resonip = 127.0.0.1\n", {}, ESettingsOutcome::Error, {}},
+        {"ini_line_without_equals", "reson-ip 127.0.0.1\n", {}, ESettingsOutcome::Error, {}},
+        {"unknown_option", nullptr, {"--colour"}, ESettingsOutcome::Error, {}},
+        {"stray_argument", nullptr, {"127.0.0.1"}, ESettingsOutcome::Error, {}},
+        {"option_without_value", nullptr, {"--reson-ip"}, ESettingsOutcome::Error, {}},
+        {"missing_config_file",
+         nullptr,
+         {"--config", "/nonexistent/tarvel.ini"},
+         ESettingsOutcome::Error,
+         {}},
+        {"help_wins", nullptr, {"--help", "--colour"}, ESettingsOutcome::Help, {}},
+    };
+    for (const SettingsRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CConfigHome home;
+        if (row.ini != nullptr)
+            home.Write(row.ini);
+        std::vector<std::string> args{"tarvel"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        ConsoleSettings s;
+        std::string message;
+        ASSERT_EQ(LoadSettings(args, home.Path(), nullptr, s, message), row.outcome) << message;
+        if (row.outcome == ESettingsOutcome::Error) {
+            EXPECT_FALSE(message.empty());
+        }
+        if (row.outcome != ESettingsOutcome::Run)
+            continue;
+        EXPECT_EQ(s.resonIp, row.expected.resonIp);
+        EXPECT_EQ(s.rockIp, row.expected.rockIp);
+        EXPECT_EQ(s.threeDatDepthIp, row.expected.threeDatDepthIp);
+        EXPECT_EQ(s.depthHost, row.expected.depthHost);
+        EXPECT_EQ(s.ctdHost, row.expected.ctdHost);
+        EXPECT_EQ(s.serialDir, row.expected.serialDir);
+    }
+}
+
+TEST(Settings, ExplicitConfigFileReplacesTheDefaultOne) {
+    CConfigHome home;
+    home.Write("reson-ip = 127.1.0.1\n");
+    const std::string other = home.Write("rock-ip = 127.3.0.3\n", "other.ini");
+    ConsoleSettings s;
+    std::string message;
+    ASSERT_EQ(LoadSettings({"tarvel", "--config", other}, home.Path(), nullptr, s, message),
+              ESettingsOutcome::Run)
+        << message;
+    EXPECT_EQ(s.resonIp, "127.0.0.2");
+    EXPECT_EQ(s.rockIp, "127.3.0.3");
+}
+
+TEST(Settings, DefaultConfigPath) {
+    struct Row {
+        const char* name;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"xdg_wins", "/x", "/h", "/x/tarvel/tarvel.ini"},
+        {"empty_xdg_falls_back_to_home", "", "/h", "/h/.config/tarvel/tarvel.ini"},
+        {"unset_xdg_falls_back_to_home", nullptr, "/h", "/h/.config/tarvel/tarvel.ini"},
+        {"neither_set", nullptr, nullptr, ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DefaultConfigPath(row.xdg, row.home), row.expected) << row.name;
+    }
+}
+
+TEST(Settings, UnattendedOptions) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        ESettingsOutcome outcome;
+        unsigned openLinks;
+        bool bLatLonValid;
+        bool bGpsAid;
+        bool bHeadless;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {"none", {}, ESettingsOutcome::Run, 0, false, false, false, ""},
+        {"open_in_any_order",
+         {"--open", "rock,kearfott"},
+         ESettingsOutcome::Run,
+         kLinkRock | kLinkKearfott,
+         false,
+         false,
+         false,
+         ""},
+        {"open_all", {"--open=all"}, ESettingsOutcome::Run, kLinkAll, false, false, false, ""},
+        {"open_twice_adds_up",
+         {"--open", "reson", "--open", "3datdepth"},
+         ESettingsOutcome::Run,
+         kLinkReson | kLink3DatDepth,
+         false,
+         false,
+         false,
+         ""},
+        {"open_unknown_name",
+         {"--open", "kearfott,sonar"},
+         ESettingsOutcome::Error,
+         0,
+         false,
+         false,
+         false,
+         ""},
+        {"open_empty_list", {"--open", ""}, ESettingsOutcome::Error, 0, false, false, false, ""},
+        {"check_both",
+         {"--check", "gps-aid,lat-lon-valid"},
+         ESettingsOutcome::Run,
+         0,
+         true,
+         true,
+         false,
+         ""},
+        {"check_one",
+         {"--check", "lat-lon-valid"},
+         ESettingsOutcome::Run,
+         0,
+         true,
+         false,
+         false,
+         ""},
+        {"check_unknown",
+         {"--check", "dop-aid"},
+         ESettingsOutcome::Error,
+         0,
+         false,
+         false,
+         false,
+         ""},
+        {"headless_and_screenshot",
+         {"--headless", "--screenshot", "/tmp/x.png"},
+         ESettingsOutcome::Run,
+         0,
+         false,
+         false,
+         true,
+         "/tmp/x.png"},
+        {"headless_takes_no_value",
+         {"--headless=yes"},
+         ESettingsOutcome::Error,
+         0,
+         false,
+         false,
+         false,
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"tarvel"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        ConsoleSettings s;
+        std::string message;
+        ASSERT_EQ(LoadSettings(args, nullptr, nullptr, s, message), row.outcome) << message;
+        if (row.outcome != ESettingsOutcome::Run)
+            continue;
+        EXPECT_EQ(s.openLinks, row.openLinks);
+        EXPECT_EQ(s.bCheckLatLonValid, row.bLatLonValid);
+        EXPECT_EQ(s.bCheckGpsAid, row.bGpsAid);
+        EXPECT_EQ(s.bHeadless, row.bHeadless);
+        EXPECT_EQ(s.screenshotPath, row.screenshot);
+    }
+}
+
+}  // namespace
