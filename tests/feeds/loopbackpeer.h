@@ -1,10 +1,9 @@
 // CLoopbackPeer: a sensor's TCP server on 127.0.0.1 at an ephemeral port, with a CNetSocket
 // client connected to it as the console connects its depth and CTD feeds (non-blocking,
-// receive time-out 1 ms).
+// receive time-out 1 ms). For tests and measurements; a broken loopback aborts.
 #pragma once
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -46,8 +45,9 @@ public:
     // Sends the bytes and returns once all of them are queued at the client.
     void Send(const std::string& bytes) {
         const int before = Queued();
-        ASSERT_EQ(send(m_peer, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
+        if (send(m_peer, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(bytes.size()))
+            std::abort();
         WaitFor([&] { return Queued() >= before + static_cast<int>(bytes.size()); });
     }
     // Closes the peer's end and returns once the client can see it.

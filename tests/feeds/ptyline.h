@@ -1,10 +1,9 @@
 // CPtyLine: a pseudo-terminal standing in for Winfrog's serial line. While it lives, port
 // kPtyPort of CSerialPort is the slave (the serial-device folder is a scratch folder whose
 // COM<kPtyPort> links to it), opened as the console opens the Winfrog port; the master is
-// Winfrog's end.
+// Winfrog's end. For tests and measurements; a broken pseudo-terminal aborts.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -49,14 +48,16 @@ public:
     // (or after 5 s, so that a broken line fails the test).
     void Send(const std::string& bytes) {
         const int before = m_port.BytesWaiting();
-        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (write(m_master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
         for (int i = 0; i < 5000 && m_port.BytesWaiting() < before + static_cast<int>(bytes.size());
              ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Writes without waiting for the bytes to reach the port.
     void Write(const std::string& bytes) {
-        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (write(m_master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
     }
 
 private:
