@@ -1,1 +1,512 @@
 #include "comm/netsocket.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
+
+// A descriptor owned by a test.
+class CFd {
+public:
+    explicit CFd(int fd = -1) : m_fd(fd) {}
+    ~CFd() { Reset(); }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    void Reset(int fd = -1) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// A socket of `type` bound to an ephemeral port of 127.0.0.1; listening when `backlog`
+// is not negative.
+class CLoopbackPeer {
+public:
+    CLoopbackPeer(int type, int backlog) : m_fd(socket(AF_INET, type, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(kLoopback);
+        socklen_t length = sizeof a;
+        if (bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), &length) != 0 ||
+            (backlog >= 0 && listen(m_fd.Get(), backlog) != 0)) {
+            std::abort();
+        }
+        m_port = ntohs(a.sin_port);
+    }
+    int Fd() const { return m_fd.Get(); }
+    int Port() const { return m_port; }
+
+private:
+    CFd m_fd;
+    int m_port = 0;
+};
+
+// Waits (up to 5 s) until `fd` has something to read, an end of stream or an error.
+bool AwaitReadable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 5000) == 1;
+}
+
+int OpenDescriptors() {
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+    return n;
+}
+
+void ExpectClosed(const CNetSocket& s) {
+    EXPECT_FALSE(s.IsReady());
+    EXPECT_FALSE(s.IsCreated());
+    EXPECT_FALSE(s.IsAddressSet());
+    EXPECT_FALSE(s.IsAttached());
+    EXPECT_FALSE(s.IsOptionsSet());
+    EXPECT_EQ(s.Type(), CNetSocket::kStream);
+    EXPECT_EQ(s.Handle(), -1);
+}
+
+TEST(NetSocket, NewEndpointIsNotReadyAndTouchesNoSocket) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    CFd a(pair[0]), b(pair[1]);
+    CNetSocket s;
+    ExpectClosed(s);
+    EXPECT_EQ(s.SendTo("x", 1, 0), -1);
+    EXPECT_EQ(s.Send("x", 1), -1);
+    EXPECT_EQ(s.Send("x", 1, a.Get()), -1);
+    char c;
+    EXPECT_EQ(recv(b.Get(), &c, 1, 0), -1) << "a refused Send reached the given socket";
+    EXPECT_EQ(s.Close(), -1);
+}
+
+TEST(NetSocket, ParseAddress) {
+    struct Row {
+        const char* name;
+        const char* text;
+        uint32_t address;
+    };
+    const Row rows[] = {
+        {"four parts", "10.1.2.3", 0x0A010203},
+        {"three parts", "10.1.2", 0x0A010200},
+        {"one part", "192", 0xC0000000},
+        {"empty", "", 0},
+        {"null", nullptr, 0},
+        {"loopback", "127.0.0.1", kLoopback},
+        {"limited broadcast", "255.255.255.255", 0xFFFFFFFF},
+        {"part above 255 carries, unchecked", "10.1.2.300", 0x0A01032C},
+        {"negative part", "-1.0.0.0", 0xFF000000},
+        {"blanks before parts", " 10. 1.2.3", 0x0A010203},
+        {"stops at an empty part", "10..2.3", 0x0A000000},
+        {"stops at a letter", "10.x.2.3", 0x0A000000},
+        {"trailing text ignored", "10.1.2.3:7000", 0x0A010203},
+        {"huge part stays defined", "99999999999999999999.0.0.1", 0xFF000001},
+        {"longer than 16 characters", "0010.0001.0002.0003", 0x0A010203},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        EXPECT_EQ(s.ParseAddress(r.text), r.address);
+    }
+}
+
+TEST(NetSocket, AttachNeedsSocketAndAddress) {
+    struct Row {
+        const char* name;
+        bool bSocket;
+        bool bAddress;
+        int result;
+    };
+    const Row rows[] = {
+        {"neither", false, false, -2},
+        {"socket, no address", true, false, -2},
+        {"address, no socket", false, true, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        if (r.bSocket) {
+            ASSERT_GE(s.CreateStream(), 0);
+        }
+        if (r.bAddress)
+            s.SetAddress(7000, kLoopback, AF_INET);
+        CaptureStdout();
+        EXPECT_EQ(s.Attach(), r.result);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(s.IsCreated(), r.bSocket) << "a refused Attach closed the endpoint";
+    }
+}
+
+TEST(NetSocket, ReadinessFollowsTypeAndFlags) {
+    CLoopbackPeer listener(SOCK_STREAM, 4);
+    struct Row {
+        const char* name;
+        void (*setUp)(CNetSocket&, int port);
+        bool bReady;
+    };
+    const Row rows[] = {
+        {"stream created", [](CNetSocket& s, int) { s.CreateStream(); }, false},
+        {"stream with address, not attached",
+         [](CNetSocket& s, int port) {
+             s.CreateStream();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+         },
+         false},
+        {"stream with address and option, not attached",
+         [](CNetSocket& s, int port) {
+             s.CreateStream();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+             s.EnableBroadcast();
+         },
+         false},
+        {"stream attached",
+         [](CNetSocket& s, int port) {
+             s.CreateStream();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+             s.Attach();
+         },
+         true},
+        {"datagram with address, no option",
+         [](CNetSocket& s, int port) {
+             s.CreateDatagram();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+         },
+         false},
+        {"datagram with option, no address",
+         [](CNetSocket& s, int) {
+             s.CreateDatagram();
+             s.EnableBroadcast();
+         },
+         false},
+        {"datagram with option and address",
+         [](CNetSocket& s, int port) {
+             s.CreateDatagram();
+             s.EnableBroadcast();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+         },
+         true},
+        {"address and option, no socket",
+         [](CNetSocket& s, int port) {
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+             s.EnableBroadcast();
+         },
+         false},
+        {"another type with every flag but attached",
+         [](CNetSocket& s, int port) {
+             s.Create(SOCK_SEQPACKET, AF_UNIX, 0);
+             s.EnableBroadcast();
+             s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+         },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        r.setUp(s, listener.Port());
+        EXPECT_EQ(s.IsReady(), r.bReady);
+    }
+}
+
+TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
+    struct Row {
+        const char* name;
+        bool bTextAddress;
+    };
+    const Row rows[] = {{"address as text", true}, {"address as number", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CNetSocket s;
+        CaptureStdout();
+        const int fd = r.bTextAddress ? s.OpenStreamClient(listener.Port(), "127.0.0.1", AF_INET)
+                                      : s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        ASSERT_TRUE(s.IsReady());
+        EXPECT_EQ(fd, s.Handle());
+        ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "stream client left blocking";
+        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        ASSERT_GE(peer.Get(), 0);
+
+        char buf[16];
+        EXPECT_EQ(s.Receive(buf, sizeof buf), -1) << "nothing queued";
+        ASSERT_EQ(send(peer.Get(), "depth", 5, 0), 5);
+        ASSERT_TRUE(AwaitReadable(fd));
+        ASSERT_EQ(s.Receive(buf, sizeof buf), 5);
+        EXPECT_EQ(std::string(buf, 5), "depth");
+
+        EXPECT_EQ(s.Send("ctd", 3), 3);
+        ASSERT_TRUE(AwaitReadable(peer.Get()));
+        ASSERT_EQ(recv(peer.Get(), buf, sizeof buf, 0), 3);
+        EXPECT_EQ(std::string(buf, 3), "ctd");
+
+        peer.Reset();
+        ASSERT_TRUE(AwaitReadable(fd));
+        EXPECT_EQ(s.Receive(buf, sizeof buf), 0) << "peer closed";
+        EXPECT_TRUE(s.IsReady()) << "the endpoint does not notice a closed peer";
+    }
+}
+
+TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
+    struct Row {
+        const char* name;
+        bool bFullBacklog;  // else a bound port where nobody listens
+        int error;
+    };
+    const Row rows[] = {
+        {"refused", false, ECONNREFUSED},
+        // The listener's one accept slot is taken and nobody accepts, so the kernel drops
+        // the SYN and the connect can only run out of time.
+        {"timed out", true, ETIMEDOUT},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CLoopbackPeer peer(SOCK_STREAM, r.bFullBacklog ? 0 : -1);
+        CFd filler;
+        if (r.bFullBacklog) {
+            filler.Reset(socket(AF_INET, SOCK_STREAM, 0));
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<uint16_t>(peer.Port()));
+            a.sin_addr.s_addr = htonl(kLoopback);
+            ASSERT_EQ(connect(filler.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+            ASSERT_TRUE(AwaitReadable(peer.Fd())) << "filler not queued at the listener";
+        }
+        CNetSocket s;
+        s.SetConnectTimeoutMs(200);
+        CaptureStdout();
+        s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
+        EXPECT_EQ(GetCapturedStdout(), "SS: Error, attach to IP address and port failed (errno=" +
+                                           std::to_string(r.error) +
+                                           ").\nSS: Attach failed to client stream!\n");
+        ExpectClosed(s);
+    }
+}
+
+TEST(NetSocket, DatagramSenderStoresItsDestination) {
+    struct Row {
+        const char* name;
+        const char* text;  // null: the number below
+        uint32_t address;
+    };
+    const Row rows[] = {
+        {"text", "10.1.2.3", 0x0A010203},
+        {"number", nullptr, 0x0A010203},
+        {"limited broadcast", "255.255.255.255", 0xFFFFFFFF},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        const int rc = r.text ? s.OpenDatagramClient(7000, r.text, AF_INET)
+                              : s.OpenDatagramClient(7000, r.address, AF_INET);
+        ASSERT_EQ(rc, 0);
+        EXPECT_TRUE(s.IsReady());
+        EXPECT_EQ(s.Type(), CNetSocket::kDatagram);
+        EXPECT_EQ(s.Address().sin_family, AF_INET);
+        EXPECT_EQ(s.Address().sin_port, htons(7000));
+        EXPECT_EQ(s.Address().sin_addr.s_addr, htonl(r.address));
+        int broadcast = 0;
+        socklen_t length = sizeof broadcast;
+        ASSERT_EQ(getsockopt(s.Handle(), SOL_SOCKET, SO_BROADCAST, &broadcast, &length), 0);
+        EXPECT_EQ(broadcast, 1);
+        EXPECT_EQ(fcntl(s.Handle(), F_GETFL) & O_NONBLOCK, 0) << "datagram sender not blocking";
+    }
+}
+
+TEST(NetSocket, DatagramReachesLoopbackReceiver) {
+    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CNetSocket s;
+    ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
+    const std::string pose = "[1, 2, 3, 4, 5, 6, 7, 8, 9]";
+    EXPECT_EQ(s.SendTo(pose.data(), static_cast<int>(pose.size()), 0),
+              static_cast<int>(pose.size()));
+    char buf[64];
+    ASSERT_TRUE(AwaitReadable(receiver.Fd()));
+    const ssize_t n = recv(receiver.Fd(), buf, sizeof buf, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), pose);
+}
+
+TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
+    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CNetSocket s;
+    ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
+    const std::vector<char> tooLong(70000, 'x');  // above the largest IPv4 datagram
+    CaptureStderr();
+    CaptureStdout();
+    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    // perror("SS:") adds its own ": " before the reason.
+    EXPECT_EQ(GetCapturedStderr(), std::string("SS:: ") + std::strerror(EMSGSIZE) + "\n");
+    EXPECT_TRUE(s.IsReady());
+    EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
+}
+
+TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
+    struct Row {
+        const char* name;
+        bool bPeerResets;  // else this side's sending direction is shut down (EPIPE)
+    };
+    const Row rows[] = {{"peer reset the connection", true}, {"sending side shut down", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CNetSocket s;
+        s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        ASSERT_TRUE(s.IsReady());
+        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        if (r.bPeerResets) {
+            const linger abort{1, 0};
+            setsockopt(peer.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            peer.Reset();
+            ASSERT_TRUE(AwaitReadable(s.Handle()));
+        } else {
+            ASSERT_EQ(shutdown(s.Handle(), SHUT_WR), 0);
+        }
+        CaptureStdout();
+        EXPECT_EQ(s.Send("3dat", 4), -1);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        ExpectClosed(s);
+        EXPECT_EQ(s.Send("3dat", 4), -1);
+    }
+}
+
+TEST(NetSocket, SetOptionAndTimeouts) {
+    struct Row {
+        const char* name;
+        bool bSocket;
+        int (*call)(CNetSocket&);
+        int result;
+        bool bOptionsSet;
+        bool bStillCreated;
+    };
+    const int one = 1;
+    static const int* s_pOne = &one;
+    const Row rows[] = {
+        {"no socket", false,
+         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, -1, false,
+         false},
+        {"accepted option", true,
+         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, 0, true,
+         true},
+        {"refused option closes", true,
+         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, 0x7FFF, s_pOne, 4); }, -1, false,
+         false},
+        {"timeout with another option", true,
+         [](CNetSocket& s) { return s.SetTimeout(SO_BROADCAST, 0, 1000); }, -1, false, true},
+        {"timeout with the Windows code", true,
+         [](CNetSocket& s) { return s.SetTimeout(4102, 0, 1000); }, -1, false, true},
+        {"receive timeout", true, [](CNetSocket& s) { return s.SetTimeout(SO_RCVTIMEO, 0, 1000); },
+         0, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        if (r.bSocket) {
+            ASSERT_GE(s.CreateDatagram(), 0);
+        }
+        EXPECT_EQ(r.call(s), r.result);
+        EXPECT_EQ(s.IsOptionsSet(), r.bOptionsSet);
+        EXPECT_EQ(s.IsCreated(), r.bStillCreated);
+        EXPECT_EQ(s.Handle() >= 0, r.bStillCreated);
+    }
+}
+
+TEST(NetSocket, TimeoutReachesTheSocket) {
+    struct Row {
+        const char* name;
+        int option;
+        int seconds;
+        int microseconds;
+        long long expectedUs;
+    };
+    const Row rows[] = {
+        {"depth feed's receive timeout", SO_RCVTIMEO, 0, 1000, 1000},
+        {"send timeout", SO_SNDTIMEO, 2, 500000, 2500000},
+        {"microseconds above a second carry", SO_RCVTIMEO, 1, 2500000, 3500000},
+        {"negative microseconds borrow", SO_SNDTIMEO, 3, -500000, 2500000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        ASSERT_GE(s.CreateStream(), 0);
+        ASSERT_EQ(s.SetTimeout(r.option, r.seconds, r.microseconds), 0);
+        timeval tv{};
+        socklen_t length = sizeof tv;
+        ASSERT_EQ(getsockopt(s.Handle(), SOL_SOCKET, r.option, &tv, &length), 0);
+        // The kernel keeps timeouts in clock ticks (at most 10 ms) and rounds up.
+        const long long got = static_cast<long long>(tv.tv_sec) * 1000000 + tv.tv_usec;
+        EXPECT_GE(got, r.expectedUs);
+        EXPECT_LE(got, r.expectedUs + 10000);
+    }
+}
+
+TEST(NetSocket, CloseResetsEverything) {
+    CLoopbackPeer listener(SOCK_STREAM, 4);
+    struct Row {
+        const char* name;
+        bool bStream;
+    };
+    const Row rows[] = {{"attached stream", true}, {"datagram sender", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        if (r.bStream) {
+            s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        } else {
+            s.OpenDatagramClient(7000, kLoopback, AF_INET);
+        }
+        ASSERT_TRUE(s.IsReady());
+        EXPECT_EQ(s.Close(), 0);
+        ExpectClosed(s);
+        EXPECT_EQ(s.Close(), -1);
+    }
+}
+
+TEST(NetSocket, ReopeningLeaksNoDescriptor) {
+    CLoopbackPeer listener(SOCK_STREAM, 8);
+    struct Row {
+        const char* name;
+        bool bStream;
+    };
+    const Row rows[] = {{"stream client", true}, {"datagram sender", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int before = OpenDescriptors();
+        {
+            CNetSocket s;
+            for (int i = 0; i < 5; ++i) {
+                if (r.bStream) {
+                    s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+                } else {
+                    s.OpenDatagramClient(7000, kLoopback, AF_INET);
+                }
+                ASSERT_TRUE(s.IsReady());
+            }
+            EXPECT_EQ(OpenDescriptors(), before + 1);
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+}
+
+}  // namespace
