@@ -1,0 +1,97 @@
+// Navigation frames through CKearfottLink::Poll as the console reads them: the navigator
+// writes a burst of frames into a pseudo-terminal, and the link reads, checks, logs and
+// decodes them, one Poll per frame. Only the polls are timed. A 115200-baud line carries
+// at most about 230 navigation frames a second.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comm/serialport.h"
+#include "nav/kearfottlink.h"
+#include "nav/navpayload.h"
+
+namespace {
+
+constexpr int kPortNumber = 1;
+// Frames per burst: 64 frames of 50 bytes stay within the terminal's 4 KiB input buffer.
+constexpr int kBurst = 64;
+
+std::vector<uint8_t> NavFrames(int count) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i) {
+        RawNav raw{};
+        raw.cntr = static_cast<uint16_t>(i);
+        raw.mode = 9;
+        raw.lat = 542836144 + i;
+        raw.lon = -360896557 - i;
+        raw.hdg = static_cast<uint16_t>(1000 + i);
+        raw.time = static_cast<uint32_t>(16384 * i);
+        KearfottMsg msg{};
+        msg.id = kNavMsgId;
+        msg.byteCnt = static_cast<uint8_t>(EncodeNavPayload(raw, msg.data));
+        msg.checksum = KearfottChecksum(msg);
+        uint8_t frame[kKearfottMaxFrame];
+        const size_t n = BuildKearfottFrame(msg, frame);
+        out.insert(out.end(), frame, frame + n);
+    }
+    return out;
+}
+
+void BM_PollNavigationFrames(benchmark::State& state) {
+    // A scratch folder holds the port's link and the raw log the link appends to.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::string dir = (std::filesystem::temp_directory_path() / "navbench.XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("mkdtemp");
+        return;
+    }
+    std::filesystem::current_path(dir);
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 ||
+        symlink(ttyname(slave), (dir + "/COM" + std::to_string(kPortNumber)).c_str()) != 0) {
+        state.SkipWithError("pseudo-terminal");
+        return;
+    }
+    CSerialPort::SetDeviceDirectory(dir);
+    {
+        CSerialPort port;
+        if (!port.Open(kPortNumber, 115200, 1, 8, 0)) {
+            state.SkipWithError("open");
+            return;
+        }
+        CKearfottLink link(&port);
+        const std::vector<uint8_t> burst = NavFrames(kBurst);
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (write(master, burst.data(), burst.size()) != ssize_t(burst.size())) {
+                state.SkipWithError("write");
+                break;
+            }
+            while (port.BytesWaiting() < int(burst.size())) {
+            }
+            state.ResumeTiming();
+            for (int i = 0; i < kBurst; ++i) {
+                if (link.Poll() != 1)
+                    state.SkipWithError("frame lost");
+            }
+            benchmark::DoNotOptimize(link.m_nav);
+        }
+        state.SetItemsProcessed(state.iterations() * kBurst);
+    }
+    close(slave);
+    close(master);
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PollNavigationFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

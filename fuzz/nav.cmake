@@ -1,0 +1,5 @@
+# Arbitrary navigator byte streams through hunt, read and dispatch.
+tarvel_add_fuzzer(fuzz_nav_stream ${CMAKE_CURRENT_LIST_DIR}/nav_stream.cpp tarvel_nav)
+# Arbitrary messages with correct checksums through the decoders, the text handlers, the
+# display texts and the operational input message.
+tarvel_add_fuzzer(fuzz_nav_decode ${CMAKE_CURRENT_LIST_DIR}/nav_decode.cpp tarvel_nav)

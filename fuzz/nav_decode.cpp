@@ -1,0 +1,140 @@
+// Arbitrary navigator messages, their checksums fixed up so that every input is accepted,
+// through the reader, the dispatch, the decoders and the text handlers; then the display
+// texts of what was decoded and of arbitrary records (NaNs, infinities, huge values), and
+// the operational input message from arbitrary doubles. No undefined behaviour, every
+// text terminated, the operational input payload exactly its size.
+//
+// Input: message ID, then the payload (at most 255 bytes; its length is the byte count).
+// The same bytes, read as records and doubles, feed the display and the aiding values.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nav/kearfottlink.h"
+#include "nav/kearfottread.h"
+#include "nav/navdisplay.h"
+#include "nav/opinput.h"
+
+namespace {
+
+class CFrameSource {
+public:
+    CFrameSource(const uint8_t* p, size_t n) : m_p(p), m_size(n) {}
+    int Read(void* buf, int limit) {
+        const size_t n = std::min(static_cast<size_t>(limit), m_size - m_pos);
+        std::memcpy(buf, m_p + m_pos, n);
+        m_pos += n;
+        return static_cast<int>(n);
+    }
+
+private:
+    const uint8_t* m_p;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+void CheckTerminated(const char* text, size_t size) {
+    if (std::memchr(text, '\0', size) == nullptr)
+        std::abort();
+}
+
+void CheckDisplay(const NavData& nav, const DvlData& dvl) {
+    NavDisplayItem items[kNavDisplayItems];
+    if (BuildNavDisplay(nav, dvl, items) != kNavDisplayItems)
+        std::abort();
+    for (const NavDisplayItem& item : items) CheckTerminated(item.text, sizeof(item.text));
+}
+
+// Copies the next bytes of the input into `out`; missing bytes are 0.
+class CTake {
+public:
+    CTake(const uint8_t* p, size_t n) : m_p(p), m_size(n) {}
+    template <class T>
+    T Next() {
+        T out;
+        uint8_t bytes[sizeof(T)] = {};
+        const size_t n = std::min(sizeof(T), m_size - m_pos);
+        std::memcpy(bytes, m_p + m_pos, n);
+        m_pos += n;
+        std::memcpy(&out, bytes, sizeof(T));
+        return out;
+    }
+
+private:
+    const uint8_t* m_p;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+CKearfottLink* s_pLink;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Unknown IDs are reported on standard output; libFuzzer's close_fd_mask keeps them
+    // out of its report. Put first so that a flag on the command line wins.
+    static std::vector<char*> s_args(*argv, *argv + *argc);
+    static char s_quiet[] = "-close_fd_mask=1";
+    s_args.insert(s_args.begin() + 1, s_quiet);
+    s_args.push_back(nullptr);
+    *argc = static_cast<int>(s_args.size()) - 1;
+    *argv = s_args.data();
+
+    // The link opens its raw log in the current directory; make it in a folder of its
+    // own and remove both at once, so a run leaves nothing behind.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::string dir = (std::filesystem::temp_directory_path() / "navfuzz.XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr)
+        std::abort();
+    std::filesystem::current_path(dir);
+    static CSerialPort s_closedPort;
+    s_pLink = new CKearfottLink(&s_closedPort);
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    KearfottMsg msg{};
+    msg.id = data[0];
+    msg.byteCnt = static_cast<uint8_t>(std::min<size_t>(size - 1, 255));
+    std::memcpy(msg.data, data + 1, msg.byteCnt);
+    msg.checksum = KearfottChecksum(msg);
+
+    uint8_t frame[kKearfottMaxFrame];
+    CFrameSource src(frame, BuildKearfottFrame(msg, frame));
+    KearfottMsg read;
+    if (ReadKearfottFrame(src, read) != 1)
+        std::abort();
+    s_pLink->HandleMsg(read);
+    CheckTerminated(s_pLink->m_msg7Text, sizeof(s_pLink->m_msg7Text));
+    CheckTerminated(s_pLink->m_msg9Text, sizeof(s_pLink->m_msg9Text));
+    CheckTerminated(s_pLink->m_msg11Text, sizeof(s_pLink->m_msg11Text));
+    CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
+
+    CTake take(data, size);
+    const NavData nav = take.Next<NavData>();
+    const DvlData dvl = take.Next<DvlData>();
+    CheckDisplay(nav, dvl);
+
+    CTake in(data, size);
+    const uint8_t flags = in.Next<uint8_t>();
+    const double lat = in.Next<double>();
+    const double lon = in.Next<double>();
+    const double depth = in.Next<double>();
+    const double salinity = in.Next<double>();
+    const OpInput op = MakeOpInput(s_pLink->m_opInput, flags & 1, lat, lon, flags & 2, depth,
+                                   flags & 4, salinity, flags & 8, flags & 16, flags & 32);
+    uint8_t payload[kOpInputPayloadSize + 1];
+    if (PackOpInputPayload(op, payload) != kOpInputPayloadSize)
+        std::abort();
+    return 0;
+}
