@@ -1,0 +1,30 @@
+#include "sim/udpreceiver.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool CUdpReceiver::Bind(const std::string& address, int port, std::string& error) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
+        error = address + ": not a dotted IPv4 address";
+        return false;
+    }
+    m_fd.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!m_fd.IsValid() || ::bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        error = "UDP " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        m_fd.Reset();
+        return false;
+    }
+    return true;
+}
+
+ssize_t CUdpReceiver::Receive(void* buf, size_t n) {
+    const ssize_t r = ::recv(m_fd.Get(), buf, n, MSG_DONTWAIT);
+    return r >= 0 ? r : -1;
+}

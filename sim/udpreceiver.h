@@ -1,0 +1,21 @@
+// CUdpReceiver: a peer's UDP port; one datagram per Receive, nothing waits.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "sim/fd.h"
+
+class CUdpReceiver {
+public:
+    // Binds address:port (dotted IPv4). Returns false with a reason in `error`.
+    bool Bind(const std::string& address, int port, std::string& error);
+    int Fd() const { return m_fd.Get(); }
+    // One datagram into buf: its length (cut to n), or -1 when none is waiting.
+    ssize_t Receive(void* buf, size_t n);
+
+private:
+    CFd m_fd;
+};
