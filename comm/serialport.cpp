@@ -94,9 +94,9 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
         return 0;
     termios wanted = before;
     MakeSerialFormat(wanted, baud, parity, dataBits, stopBits);
-    // The settings read back are the judge, not tcsetattr's result: the C library
-    // reports EINVAL when the driver changed the parity or size bits although it
-    // applied the rest, which a pseudo-terminal always does.
+    // The settings read back are the judge, not tcsetattr's result: the C library may
+    // report EINVAL when the driver changed the parity or size bits although it applied
+    // the rest, as a pseudo-terminal does (it keeps 8 bits without parity).
     tcsetattr(fd.Get(), TCSANOW, &wanted);
     termios got;
     if (tcgetattr(fd.Get(), &got) != 0 ||
