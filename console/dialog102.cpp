@@ -96,8 +96,8 @@ DialogTemplate BuildDialog102() {
     std::vector<ControlSpec>& c = t.controls;
 
     c.push_back({kNoId, EControlKind::GroupBox, "Navigation Data", 0, 0, 338, 235});
-    AddLabelledFields(c, kNavColumn1, {8, 64, 74, 92}, kFirstRowY);
-    AddLabelledFields(c, kNavColumn2, {172, 64, 238, 94}, kFirstRowY);
+    AddLabelledFields(c, kNavColumn1, {6, 61, 68, 110}, kFirstRowY);
+    AddLabelledFields(c, kNavColumn2, {184, 61, 246, 88}, kFirstRowY);
 
     c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235});
     AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY);
@@ -109,18 +109,30 @@ DialogTemplate BuildDialog102() {
 
     // The frame starts below the depth list so that it does not cross it.
     c.push_back({kNoId, EControlKind::GroupBox, "I/O Config", 7, 366, 335, 68});
-    c.push_back({kIdKearfottPort, EControlKind::OwnerDrawButton, "Kearfott Port", 12, 378, 46, 14});
-    c.push_back({kIdKearfottPortList, EControlKind::ComboBox, "", 62, 378, 36, 14});
-    c.push_back({kIdParosciPort, EControlKind::OwnerDrawButton, "Parosci Port", 12, 396, 46, 14});
-    c.push_back({kIdParosciPortList, EControlKind::ComboBox, "", 62, 396, 36, 14});
-    c.push_back({kIdWinfrogPort, EControlKind::OwnerDrawButton, "Winfrog Port", 12, 414, 46, 14});
-    c.push_back({kIdWinfrogPortList, EControlKind::ComboBox, "", 62, 414, 36, 14});
-    c.push_back({kIdResonIp, EControlKind::OwnerDrawButton, "Reson IP", 110, 378, 46, 14});
-    c.push_back({kIdResonAddress, EControlKind::IpAddress, "", 160, 378, 133, 14});
-    c.push_back({kIdRockIp, EControlKind::OwnerDrawButton, "Rock IP", 110, 396, 46, 14});
-    c.push_back({kIdRockAddress, EControlKind::IpAddress, "", 160, 396, 133, 14});
-    c.push_back({kId3DatDepth, EControlKind::OwnerDrawButton, "3DatDepth", 110, 414, 46, 14});
-    c.push_back({kId3DatDepthAddress, EControlKind::IpAddress, "", 160, 414, 133, 14});
+    struct LinkRow {
+        int buttonId;
+        const char* caption;
+        int companionId;
+        EControlKind companionKind;
+        int x, y, companionWidth;
+    };
+    const LinkRow linkRows[] = {
+        {kIdKearfottPort, "Kearfott Port", kIdKearfottPortList, EControlKind::ComboBox, 12, 378,
+         36},
+        {kIdParosciPort, "Parosci Port", kIdParosciPortList, EControlKind::ComboBox, 12, 396, 36},
+        {kIdWinfrogPort, "Winfrog Port", kIdWinfrogPortList, EControlKind::ComboBox, 12, 414, 36},
+        {kIdResonIp, "Reson IP", kIdResonAddress, EControlKind::IpAddress, 118, 378, 126},
+        {kIdRockIp, "Rock IP", kIdRockAddress, EControlKind::IpAddress, 118, 396, 126},
+        {kId3DatDepth, "3DatDepth", kId3DatDepthAddress, EControlKind::IpAddress, 118, 414, 126},
+    };
+    constexpr int kLinkButtonWidth = 58;
+    constexpr int kLinkRowHeight = 14;
+    for (const LinkRow& row : linkRows) {
+        c.push_back({row.buttonId, EControlKind::OwnerDrawButton, row.caption, row.x, row.y,
+                     kLinkButtonWidth, kLinkRowHeight});
+        c.push_back({row.companionId, row.companionKind, "", row.x + kLinkButtonWidth + 4, row.y,
+                     row.companionWidth, kLinkRowHeight});
+    }
 
     c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178});
     constexpr int kChecksPerColumn = 6;

@@ -193,7 +193,7 @@ TEST_F(ConsoleTest, SalinityFlagFollowsEachTicksRead) {
     ASSERT_EQ(dlg.m_bCtdOpen, 1);
 
     auto sendRecord = [&] {
-        const char record[] = "4.2914, 15.0, 0.0, 1, 2, 3, 4\r\n";
+        const char record[] = "15.0, 4.2914, 0.0, 1, 2, 3, 4\r\n";
         ASSERT_EQ(write(ctd.Get(), record, sizeof(record) - 1),
                   static_cast<ssize_t>(sizeof(record) - 1));
         ASSERT_TRUE(testpeer::WaitReadable(dlg.m_pCtdSock->Handle()));

@@ -1,0 +1,181 @@
+// The tarvel program as an operator or a script runs it: options, exit codes, the
+// screenshot, and an unattended run ended by SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/console/loopback.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CTempDir {
+public:
+    CTempDir() {
+        char pattern[] = "/tmp/tarvel-run-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~CTempDir() { fs::remove_all(m_path); }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
+// own settings file is never read: every run names an empty one.
+class CTarvelProcess {
+public:
+    CTarvelProcess(const std::vector<std::string>& args, const fs::path& cwd) {
+        int out[2];
+        int err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            throw std::runtime_error("pipe failed");
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            close(out[0]);
+            close(err[0]);
+            if (chdir(cwd.c_str()) != 0)
+                _exit(127);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            std::vector<std::string> all{TARVEL_BINARY, "--config", "/dev/null"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(TARVEL_BINARY, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        m_out = testpeer::CFd(out[0]);
+        m_err = testpeer::CFd(err[0]);
+    }
+    ~CTarvelProcess() {
+        if (m_pid > 0 && !m_bReaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // Reads standard output until a line containing `text` has been seen `count` times,
+    // or until it ends; returns how many were seen.
+    int WaitForLines(const std::string& text, int count) {
+        int seen = 0;
+        size_t lineStart = 0;
+        while (seen < count && ReadMore(m_out, m_stdout)) {
+            size_t end;
+            while ((end = m_stdout.find('\n', lineStart)) != std::string::npos) {
+                if (m_stdout.substr(lineStart, end - lineStart).find(text) != std::string::npos) {
+                    ++seen;
+                }
+                lineStart = end + 1;
+            }
+        }
+        return seen;
+    }
+
+    void Signal(int sig) { kill(m_pid, sig); }
+
+    // Reads both outputs to their ends and returns the exit code; -1 when the process did
+    // not exit normally.
+    int Finish() {
+        while (ReadMore(m_out, m_stdout)) {
+        }
+        while (ReadMore(m_err, m_stderr)) {
+        }
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_bReaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& Stdout() const { return m_stdout; }
+    const std::string& Stderr() const { return m_stderr; }
+
+private:
+    static bool ReadMore(const testpeer::CFd& fd, std::string& into) {
+        char buf[4096];
+        if (!testpeer::WaitReadable(fd.Get(), 20000))
+            return false;
+        ssize_t got = read(fd.Get(), buf, sizeof(buf));
+        if (got <= 0)
+            return false;
+        into.append(buf, static_cast<size_t>(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    bool m_bReaped = false;
+    testpeer::CFd m_out;
+    testpeer::CFd m_err;
+    std::string m_stdout;
+    std::string m_stderr;
+};
+
+TEST(TarvelProgram, OptionsAndExitCodes) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* stdoutHas;
+        const char* stderrHas;
+    };
+    const Row rows[] = {
+        {"help", {"--help"}, 0, "--reson-ip", ""},
+        {"bad_address", {"--rock-ip", "127.0.0.300"}, 2, "", "rock-ip"},
+        {"bad_feed_host", {"--ctd-host", "127.1"}, 2, "", "ctd-host"},
+        {"unknown_option", {"--verbose"}, 2, "", "--verbose"},
+        {"unknown_link", {"--open", "sonar"}, 2, "", "sonar"},
+        {"missing_settings_file", {"--config", "/nonexistent/tarvel.ini"}, 2, "", "tarvel.ini"},
+    };
+    CTempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTarvelProcess tarvel(row.args, dir.Path());
+        EXPECT_EQ(tarvel.Finish(), row.exitCode);
+        EXPECT_NE(tarvel.Stdout().find(row.stdoutHas), std::string::npos) << tarvel.Stdout();
+        EXPECT_NE(tarvel.Stderr().find(row.stderrHas), std::string::npos) << tarvel.Stderr();
+    }
+}
+
+TEST(TarvelProgram, ScreenshotWritesAPngAndExitsZero) {
+    CTempDir dir;
+    const fs::path png = dir.Path() / "tarvel.png";
+    CTarvelProcess tarvel({"--screenshot", png.string()}, dir.Path());
+    ASSERT_EQ(tarvel.Finish(), 0) << tarvel.Stderr();
+    std::ifstream in(png, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, sizeof(signature));
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+
+    CTarvelProcess unwritable({"--screenshot", (dir.Path() / "no/such/dir.png").string()},
+                              dir.Path());
+    EXPECT_EQ(unwritable.Finish(), 3);
+}
+
+// With nothing listening, the three TCP links report their refused connections and the
+// console runs on until SIGTERM ends it as OK does: exit code 1, raw log closed.
+TEST(TarvelProgram, UnattendedRunEndsOnSigterm) {
+    CTempDir dir;
+    const fs::path ports = dir.Path() / "ports";  // no devices: the serial links stay closed
+    fs::create_directory(ports);
+    const std::string address = testpeer::UniqueLoopbackAddress();
+    CTarvelProcess tarvel({"--headless", "--open", "all", "--serial-dir", ports.string(),
+                           "--reson-ip", address, "--rock-ip", address, "--3datdepth-ip", address},
+                          dir.Path());
+    EXPECT_EQ(tarvel.WaitForLines("SS:", 6), 6) << tarvel.Stdout();
+    tarvel.Signal(SIGTERM);
+    EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+    EXPECT_TRUE(fs::exists(dir.Path() / "kearfottRaw.out"));
+}
+
+}  // namespace
