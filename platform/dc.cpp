@@ -68,11 +68,10 @@ void CDC::SetTransparentBackground() {
 void CDC::DrawCentredText(const std::string& text, const CRect& rc) {
     const QRect r = ToQRect(rc);
     const QString s = QString::fromStdString(text);
-    m_pPainter->save();
-    m_pPainter->setClipRect(r, Qt::IntersectClip);
     if (!m_bTransparent) {
-        m_pPainter->fillRect(m_pPainter->boundingRect(r, kTextFlags, s), Qt::white);
+        m_pPainter->fillRect(m_pPainter->boundingRect(r, kTextFlags, s) & r, Qt::white);
     }
+    m_pPainter->save();
     m_pPainter->setPen(ToQColor(m_clrText));
     m_pPainter->drawText(r, kTextFlags, s);
     m_pPainter->restore();

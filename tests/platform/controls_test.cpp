@@ -1,0 +1,198 @@
+#include "platform/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <climits>
+
+#include "tests/platform/testdialog.h"
+
+namespace {
+
+TEST(IsDottedIpv4, AcceptsFourDecimalOctetsAndNothingElse) {
+    struct Row {
+        const char* text;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"127.0.0.2", true}, {"0.0.0.0", true},     {"255.255.255.255", true},
+        {"10.0.0.1", true},  {"256.1.1.1", false},  {"1.2.3.256", false},
+        {"1.2.3", false},    {"1.2.3.4.5", false},  {"a.b.c.d", false},
+        {"", false},         {"1..3.4", false},     {"1.2.3.", false},
+        {".1.2.3", false},   {" 1.2.3.4", false},   {"1.2.3.4 ", false},
+        {"+1.2.3.4", false}, {"1111.1.1.1", false}, {"01.2.3.4", false},
+        {"1.2.3.04", false}, {"1.2.3.4\n", false},  {"1,2,3,4", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(IsDottedIpv4(row.text), row.expected) << '"' << row.text << '"';
+    }
+}
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dlg.Create(); }
+    template <typename T>
+    T* Widget(int id) {
+        return qobject_cast<T*>(m_dlg.GetDlgItem(id));
+    }
+    CRecordingDialog m_dlg;
+};
+
+TEST_F(ControlsTest, ItemTextAndSignedIntegers) {
+    struct Row {
+        const char* name;
+        int id;
+        const char* text;  // nullptr: set the integer instead
+        int value;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"edit text", kIdEdit, "12.500000", 0, "12.500000"},
+        {"label", kIdLabel, "Depth (m)", 0, "Depth (m)"},
+        {"check box caption", kIdCheck, "GPS Aid Enable", 0, "GPS Aid Enable"},
+        {"negative", kIdEdit, nullptr, -42, "-42"},
+        {"zero", kIdEdit, nullptr, 0, "0"},
+        {"most negative", kIdEdit, nullptr, INT_MIN, "-2147483648"},
+        {"largest", kIdEdit, nullptr, INT_MAX, "2147483647"},
+        {"unknown id", 999, "x", 0, ""},
+        {"address control refuses", kIdIp, "256.1.1.1", 0, "0.0.0.0"},
+        {"address control", kIdIp, "10.1.2.3", 0, "10.1.2.3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.text != nullptr) {
+            m_dlg.SetDlgItemText(row.id, row.text);
+        } else {
+            m_dlg.SetDlgItemInt(row.id, row.value);
+        }
+        EXPECT_EQ(m_dlg.GetDlgItemText(row.id), row.expected);
+    }
+}
+
+TEST_F(ControlsTest, CheckBox) {
+    CCheckBox box;
+    box.Bind(m_dlg, kIdCheck);
+    EXPECT_FALSE(box.IsChecked());
+    box.SetChecked(true);
+    EXPECT_TRUE(box.IsChecked());
+    box.SetChecked(false);
+    EXPECT_FALSE(box.IsChecked());
+}
+
+TEST_F(ControlsTest, HandlesOfTheWrongKindOrIdDoNothing) {
+    CCheckBox box;
+    box.Bind(m_dlg, kIdEdit);
+    box.SetChecked(true);
+    EXPECT_FALSE(box.IsChecked());
+    CListView list;
+    list.Bind(m_dlg, 999);
+    list.InsertTop("x");
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetItemText(0), "");
+    CComboBox combo;
+    combo.Bind(m_dlg, kIdIp);
+    combo.SetText("5");
+    EXPECT_EQ(combo.GetText(), "");
+    CIpAddressCtrl ip;
+    ip.Bind(m_dlg, kIdEdit);
+    EXPECT_FALSE(ip.SetAddress("1.2.3.4"));
+    EXPECT_EQ(m_dlg.GetDlgItemText(kIdEdit), "");
+}
+
+TEST_F(ControlsTest, ListViewInsertsAtTheTopUnderItsColumnTitle) {
+    CListView list;
+    list.Bind(m_dlg, kIdList);
+    list.InsertColumn("Parosci Data", 400);
+    for (const char* line : {"12.500000", "12.600000", "12.700000"}) {
+        list.InsertTop(line);
+    }
+    EXPECT_EQ(list.GetColumnTitle(), "Parosci Data");
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(0), "12.700000");
+    EXPECT_EQ(list.GetItemText(1), "12.600000");
+    EXPECT_EQ(list.GetItemText(2), "12.500000");
+    EXPECT_EQ(list.GetItemText(3), "");
+
+    auto* pView = Widget<QTreeWidget>(kIdList);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->columnCount(), 1);
+    EXPECT_FALSE(pView->isHeaderHidden());
+    EXPECT_EQ(pView->columnWidth(0), 400);
+
+    // A limit keeps the newest rows.
+    list.SetMaxRows(2);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    list.InsertTop("12.800000");
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0), "12.800000");
+    EXPECT_EQ(list.GetItemText(1), "12.700000");
+}
+
+TEST_F(ControlsTest, ComboKeepsASortedListAndReadsTheTypedText) {
+    CComboBox combo;
+    combo.Bind(m_dlg, kIdCombo);
+    for (const char* port : {"3", "10", "1", "2", "B", "a"}) {
+        combo.AddString(port);
+    }
+    auto* pCombo = Widget<QComboBox>(kIdCombo);
+    ASSERT_NE(pCombo, nullptr);
+    QStringList items;
+    for (int i = 0; i < pCombo->count(); ++i) {
+        items << pCombo->itemText(i);
+    }
+    EXPECT_EQ(items, (QStringList{"1", "10", "2", "3", "a", "B"}));
+    // Adding strings leaves the field alone.
+    EXPECT_EQ(combo.GetText(), "");
+
+    combo.SetCurSel(2);
+    EXPECT_EQ(combo.GetText(), "2");
+
+    pCombo->lineEdit()->clear();
+    QTest::keyClicks(pCombo->lineEdit(), "12");
+    EXPECT_EQ(combo.GetText(), "12");
+    EXPECT_EQ(m_dlg.GetDlgItemText(kIdCombo), "12");
+    QTest::keyClick(pCombo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(pCombo->count(), 6) << "typed text joined the list";
+    EXPECT_EQ(combo.GetText(), "12");
+}
+
+TEST_F(ControlsTest, AddressControlTakesOnlyFourOctets) {
+    CIpAddressCtrl ip;
+    ip.Bind(m_dlg, kIdIp);
+    EXPECT_TRUE(ip.SetAddress("127.0.0.2"));
+    EXPECT_EQ(ip.GetAddress(), "127.0.0.2");
+    for (const char* bad : {"256.1.1.1", "1.2.3", "a.b.c.d", "1.2.3.4.5", "010.1.1.1"}) {
+        EXPECT_FALSE(ip.SetAddress(bad)) << bad;
+        EXPECT_EQ(ip.GetAddress(), "127.0.0.2") << bad;
+    }
+
+    // What the operator types: keys that would break the address are refused; missing
+    // fields read as 0 and leading zeros are dropped.
+    struct Row {
+        const char* typed;
+        const char* field;
+        const char* address;
+        bool bComplete;
+    };
+    const Row rows[] = {
+        {"127.0.0.2", "127.0.0.2", "127.0.0.2", true}, {"256.1.1.1", "25.1.1.1", "25.1.1.1", true},
+        {"a.b.c.d", "...", "0.0.0.0", false},          {"1.2.3", "1.2.3", "1.2.3.0", false},
+        {"1.2.3.4.5", "1.2.3.45", "1.2.3.45", true},   {"010.1.1.1", "010.1.1.1", "10.1.1.1", true},
+    };
+    auto* pEdit = Widget<QLineEdit>(kIdIp);
+    ASSERT_NE(pEdit, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        pEdit->clear();
+        QTest::keyClicks(pEdit, row.typed);
+        EXPECT_EQ(pEdit->text().toStdString(), row.field);
+        EXPECT_EQ(ip.GetAddress(), row.address);
+        EXPECT_EQ(pEdit->hasAcceptableInput(), row.bComplete);
+    }
+}
+
+}  // namespace

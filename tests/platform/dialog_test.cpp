@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "platform/application.h"
+#include "platform/dc.h"
+#include "platform/ownerdrawbutton.h"
+#include "tests/platform/testdialog.h"
+
+namespace {
+
+TEST(Dialog, WindowFollowsItsTemplate) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    QDialog* pWindow = dlg.Window();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_EQ(pWindow->windowTitle(), "platform test");
+    const QSize size(DluToPixelX(220), DluToPixelY(130));
+    EXPECT_EQ(pWindow->minimumSize(), size);
+    EXPECT_EQ(pWindow->maximumSize(), size);
+    const Qt::WindowFlags flags = pWindow->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowSystemMenuHint));
+    EXPECT_EQ(pWindow->parentWidget(), nullptr);  // a top-level window of its own
+
+    EXPECT_EQ(dlg.GetDlgItem(kIdDrawn)->geometry(),
+              QRect(DluToPixelX(60), DluToPixelY(92), DluToPixelX(46), DluToPixelY(14)));
+    EXPECT_FALSE(pWindow->isVisible()) << "Create shows nothing";
+    EXPECT_EQ(dlg.GetDlgItem(999), nullptr);
+}
+
+// Ways to end the dialog without OK: each must go through OnCancel, once.
+TEST(Dialog, EveryWayOutButOkRunsOnCancel) {
+    struct Row {
+        const char* name;
+        std::function<void(CDialog&)> act;
+    };
+    const Row rows[] = {
+        {"escape", [](CDialog& dlg) { QTest::keyClick(dlg.Window(), Qt::Key_Escape); }},
+        {"cancel button",
+         [](CDialog& dlg) { static_cast<QPushButton*>(dlg.GetDlgItem(kIdCancel))->click(); }},
+        {"window closed", [](CDialog& dlg) { dlg.Window()->close(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            CRecordingDialog dlg;
+            ShowActive(dlg);
+            row.act(dlg);
+            EXPECT_EQ(dlg.m_cancels, 1);
+            EXPECT_EQ(dlg.m_oks, 0);
+            EXPECT_FALSE(dlg.Window()->isVisible());
+        }
+        {
+            // A handler that declines keeps the window.
+            CRecordingDialog dlg;
+            dlg.m_bRefuseCancel = true;
+            ShowActive(dlg);
+            row.act(dlg);
+            EXPECT_EQ(dlg.m_cancels, 1);
+            EXPECT_TRUE(dlg.Window()->isVisible());
+        }
+    }
+}
+
+TEST(Dialog, EnterPressesOkUnlessAnotherButtonHasTheFocus) {
+    struct Row {
+        const char* name;
+        int focusId;
+        std::vector<int> commands;
+    };
+    const Row rows[] = {
+        {"focus in an edit field", kIdEdit, {kIdOk}},
+        {"focus on a check box", kIdCheck, {kIdOk}},
+        {"focus on another button", kIdPlain, {kIdPlain}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CRecordingDialog dlg;
+        ShowActive(dlg);
+        QWidget* pFocus = dlg.GetDlgItem(row.focusId);
+        pFocus->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(pFocus->hasFocus());
+        QTest::keyClick(pFocus, Qt::Key_Return);
+        EXPECT_EQ(dlg.m_commands, row.commands);
+        EXPECT_EQ(dlg.m_oks, row.commands == std::vector<int>{kIdOk} ? 1 : 0);
+    }
+}
+
+TEST(Dialog, DoModalReturnsTheCodeGivenToEndDialog) {
+    CRecordingDialog dlg;
+    CApplication::Post([](void* p) { static_cast<CDialog*>(p)->EndDialog(7); }, &dlg);
+    EXPECT_EQ(dlg.DoModal(), 7);
+    EXPECT_FALSE(dlg.Window()->isVisible());
+}
+
+class CEndsAtOnce : public CDialog {
+public:
+    CEndsAtOnce() : CDialog(TestTemplate()) {}
+
+protected:
+    bool OnInitDialog() override {
+        EndDialog(3);
+        return true;
+    }
+};
+
+TEST(Dialog, EndDialogDuringInitialisationEndsDoModalAtOnce) {
+    CEndsAtOnce dlg;
+    EXPECT_EQ(dlg.DoModal(), 3);
+    EXPECT_FALSE(dlg.Window()->isVisible());
+}
+
+// Runs the event loop from inside a handler for several timer periods, as a careless
+// handler might (a message box, a wait that pumps events).
+void SpinEvents(int periodMs) {
+    QElapsedTimer spin;
+    spin.start();
+    while (spin.elapsed() < 6 * periodMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, periodMs);
+    }
+}
+
+// Two timers; the first tick of timer 1 and a click of the plain button both spin events.
+class CTickDialog : public CDialog {
+public:
+    static constexpr int kPeriodMs = 5;
+    CTickDialog() : CDialog(TestTemplate()) {}
+
+    int m_ticks[3] = {};
+    int m_depth = 0;
+    int m_maxDepth = 0;
+    int m_ticksInCommand = 0;
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, kPeriodMs);
+        SetTimer(2, kPeriodMs);
+        return true;
+    }
+    void OnTimer(int id) override {
+        ASSERT_TRUE(id == 1 || id == 2) << id;
+        ++m_ticks[id];
+        m_maxDepth = std::max(m_maxDepth, ++m_depth);
+        if (id == 1 && m_ticks[1] == 1) {
+            SpinEvents(kPeriodMs);
+        }
+        --m_depth;
+    }
+    void OnCommand(int id) override {
+        const int before = m_ticks[1] + m_ticks[2];
+        SpinEvents(kPeriodMs);
+        m_ticksInCommand += m_ticks[1] + m_ticks[2] - before;
+        CDialog::OnCommand(id);
+    }
+};
+
+// Runs the event loop until both timers ticked `want` times; the deadline only stops a
+// hung test.
+void RunUntilTicks(const CTickDialog& dlg, int want) {
+    const QDeadlineTimer watchdog(10000);
+    while ((dlg.m_ticks[1] < want || dlg.m_ticks[2] < want) && !watchdog.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+TEST(Dialog, TimerTicksNeverNestInsideAnotherHandler) {
+    CTickDialog dlg;
+    dlg.Create();
+    RunUntilTicks(dlg, 3);
+    EXPECT_GE(dlg.m_ticks[1], 3);
+    EXPECT_GE(dlg.m_ticks[2], 3);
+    EXPECT_EQ(dlg.m_maxDepth, 1) << "OnTimer ran inside OnTimer";
+
+    static_cast<QPushButton*>(dlg.GetDlgItem(kIdPlain))->click();
+    EXPECT_EQ(dlg.m_ticksInCommand, 0) << "OnTimer ran inside a button handler";
+    // Ticks resume afterwards.
+    RunUntilTicks(dlg, dlg.m_ticks[1] + 1);
+
+    dlg.KillTimer(1);
+    dlg.KillTimer(2);
+    const int ticks = dlg.m_ticks[1] + dlg.m_ticks[2];
+    QTest::qWait(4 * CTickDialog::kPeriodMs);
+    EXPECT_EQ(dlg.m_ticks[1] + dlg.m_ticks[2], ticks) << "ticks after KillTimer";
+}
+
+// A button that paints itself one flat colour, to find it in a screenshot.
+class CFlatButton : public COwnerDrawButton {
+public:
+    void DrawItem(const DrawItemRecord& item) override {
+        item.pDC->FillSolidRect(item.rcItem, 0x00FF0000);  // blue
+    }
+};
+
+TEST(Dialog, ScreenshotIsAPngOfTheWholeWindow) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CFlatButton button;
+    button.Bind(dlg, kIdDrawn);
+    const std::string path = "screenshot.png";
+    unlink(path.c_str());
+    ASSERT_TRUE(dlg.SaveScreenshot(path));
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(path), "PNG"));
+    EXPECT_EQ(image.size(), QSize(DluToPixelX(220), DluToPixelY(130)));
+    const QPoint centre = dlg.GetDlgItem(kIdDrawn)->geometry().center();
+    EXPECT_EQ(image.pixelColor(centre), QColor(0, 0, 255));
+    EXPECT_FALSE(dlg.SaveScreenshot("no-such-folder/screenshot.png"));
+}
+
+}  // namespace
