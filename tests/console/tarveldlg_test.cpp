@@ -103,6 +103,26 @@ TEST_F(ConsoleTest, OkReleasesTheRawLogAndExitsWithOne) {
     EXPECT_TRUE(next.HasRawLog());
 }
 
+// Cancel ends the dialog, whose destruction closes the serial ports it opened.
+TEST_F(ConsoleTest, ClosingTheDialogReleasesBothSerialPorts) {
+    CPtyPort navigator(m_dir, 1);
+    CPtyPort winfrog(m_dir, 8);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    dlg.OnBnClickedWinfrogPort();
+    ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+    CSerialPort other;
+    // A port has one opener at a time.
+    ASSERT_EQ(other.Open(1, 9600, 0, 8, 0), 0);
+
+    m_pDlg.reset();
+
+    CSerialPort navigatorAgain;
+    CSerialPort winfrogAgain;
+    EXPECT_EQ(navigatorAgain.Open(1, 9600, 0, 8, 0), 1);
+    EXPECT_EQ(winfrogAgain.Open(8, 9600, 0, 8, 0), 1);
+}
+
 TEST_F(ConsoleTest, CommandCycleRunsOnThe21stAnd42ndTick) {
     CtarvelDlg& dlg = Dialog();
     for (int cycle = 1; cycle <= 2; ++cycle) {
