@@ -157,8 +157,9 @@ int CNetSocket::OpenStreamClient(int port, uint32_t address, int family) {
         return m_socket;
     }
     const int flags = fcntl(m_socket, F_GETFL);
-    if (flags >= 0)
+    if (flags >= 0) {
         fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+    }
     return m_socket;
 }
 
@@ -181,7 +182,7 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags) {
                                 reinterpret_cast<const sockaddr*>(&m_address),
                                 static_cast<socklen_t>(m_addressLength));
     if (sent < 0) {
-        perror("SS:");
+        perror("SS");  // "SS: <reason>"
         return -1;
     }
     return static_cast<int>(sent);

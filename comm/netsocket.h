@@ -45,7 +45,7 @@ public:
     int OpenDatagramClient(int port, uint32_t address, int family);
 
     // One datagram to the stored address. -1 when not ready; the count sent; or a
-    // negative value after perror("SS:") (standard error: "SS:: <reason>"); the endpoint
+    // negative value after printing "SS: <reason>" to standard error; the endpoint
     // stays ready.
     int SendTo(const void* bytes, int length, int flags);
     // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count

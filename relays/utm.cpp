@@ -82,7 +82,7 @@ void LatLonToUtm(double lat, double lon, double* northing, double* easting, char
     const double lonRad = l * kDegToRad;
     const int zoneNumber = ZoneNumber(lat, l);
     const double centralRad = ((zoneNumber - 1) * 6 - 180 + 3) * kDegToRad;
-    std::snprintf(zone, 5, "%d%c", zoneNumber, UtmBandLetter(lat));
+    std::snprintf(zone, 5, "%u%c", static_cast<unsigned>(zoneNumber) % 100u, UtmBandLetter(lat));
 
     const double sinLat = std::sin(latRad);
     const double cosLat = std::cos(latRad);

@@ -356,8 +356,7 @@ TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
     CaptureStdout();
     EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
     EXPECT_EQ(GetCapturedStdout(), "");
-    // perror("SS:") adds its own ": " before the reason.
-    EXPECT_EQ(GetCapturedStderr(), std::string("SS:: ") + std::strerror(EMSGSIZE) + "\n");
+    EXPECT_EQ(GetCapturedStderr(), std::string("SS: ") + std::strerror(EMSGSIZE) + "\n");
     EXPECT_TRUE(s.IsReady());
     EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
 }
