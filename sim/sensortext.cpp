@@ -1,5 +1,6 @@
 #include "sim/sensortext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +19,12 @@ std::string FormatDepthLine(double depth) {
 
 std::string FormatCtdRecord(const CtdSample& c) {
     char line[128];
-    std::snprintf(line, sizeof line, "%.4f, %.4f, %.3f, %.4f, %.2f, %.4f, %ld\r\n", c.temperature,
-                  c.conductivity, c.pressure, c.salinity, c.soundSpeed, c.sigma, c.counter);
-    return line;
+    const int n =
+        std::snprintf(line, sizeof line, "%.4f, %.4f, %.3f, %.4f, %.2f, %.4f, %ld", c.temperature,
+                      c.conductivity, c.pressure, c.salinity, c.soundSpeed, c.sigma, c.counter);
+    std::string record(line, std::min<size_t>(n, kCtdRecordBytes - 2));
+    record.resize(kCtdRecordBytes - 2, ' ');
+    return record + "\r\n";
 }
 
 namespace {

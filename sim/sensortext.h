@@ -2,6 +2,7 @@
 // sentences.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "sim/watercolumn.h"
@@ -12,8 +13,12 @@ double DepthSensorBar(double depth);
 // "*0001 " + the reading as "%.4f" + "\r\n".
 std::string FormatDepthLine(double depth);
 
-// "%.4f, %.4f, %.3f, %.4f, %.2f, %.4f, %ld\r\n": temperature, conductivity, pressure,
-// salinity, sound speed, sigma, counter.
+// "%.4f, %.4f, %.3f, %.4f, %.2f, %.4f, %ld": temperature, conductivity, pressure,
+// salinity, sound speed, sigma, counter; padded with spaces to a fixed kCtdRecordBytes
+// including its "\r\n". The console takes one receive of at most that many bytes per
+// record and scans it from its first byte, so fixed-size records keep every receive
+// starting on a record even when two are queued at once.
+constexpr size_t kCtdRecordBytes = 80;
 std::string FormatCtdRecord(const CtdSample& c);
 
 // One position sentence and the position it carries, which is the vehicle's rounded to

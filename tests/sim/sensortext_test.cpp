@@ -31,7 +31,8 @@ TEST(CtdRecord, ConsoleComputesTheMeantSalinity) {
     for (double depth : {0.0, 12.5, 30.0, 40.0, 200.0}) {
         const CtdSample c = CtdSampleAt(depth, 42);
         const std::string record = FormatCtdRecord(c);
-        ASSERT_LE(record.size(), static_cast<size_t>(kCtdRecordMax)) << record;
+        ASSERT_EQ(record.size(), kCtdRecordBytes) << record;
+        ASSERT_EQ(record.size(), static_cast<size_t>(kCtdRecordMax)) << record;
         float values[kCtdValues] = {};
         ASSERT_EQ(ScanCtdRecord(record.c_str(), values), kCtdValues) << record;
         const double salinity = ComputeSalinity(10.0 * values[1], values[0], values[2]);
