@@ -64,5 +64,6 @@ private:
     QLineEdit* m_pEdit = nullptr;
 };
 
-// True when text is four decimal octets 0 to 255 separated by dots, nothing else.
+// True when text is four decimal octets 0 to 255 separated by dots, nothing else. An octet
+// has no leading zero ("010" would read as octal to some parsers).
 bool IsDottedIpv4(const std::string& text);

@@ -28,6 +28,8 @@ public:
     // Builds the window and runs OnInitDialog without showing it or entering a loop,
     // for tests that drive the dialog directly. Idempotent.
     void Create();
+    // Ends DoModal's loop with `code`. Called before the loop runs (from OnInitDialog),
+    // DoModal returns `code` without showing the window.
     void EndDialog(int code);
 
     // Control access by ID; an ID the template does not hold is ignored (text reads "").

@@ -54,6 +54,7 @@ QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
         }
         case EControlKind::Label: {
             auto* pLabel = new QLabel(text, this);
+            pLabel->setTextFormat(Qt::PlainText);  // a "<" in a value is not markup
             pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             pWidget = pLabel;
             break;

@@ -33,7 +33,9 @@ TEST(Application, PostRunsOnTheEventLoopNotBefore) {
 TEST(Application, TerminationSignalsReachTheWindowThread) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-        int calls = 0;
+        // Static: the handler stays installed after the test.
+        static int calls;
+        calls = 0;
         CApplication::OnTerminationSignal(Count, &calls);
         ASSERT_EQ(raise(signal), 0);
         // The handler itself only wakes the loop; the call comes from the loop.
