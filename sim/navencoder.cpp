@@ -89,7 +89,8 @@ size_t BuildFrame(uint8_t id, const uint8_t* payload, size_t n, uint8_t* out, bo
     KearfottMsg msg{};
     msg.id = id;
     msg.byteCnt = static_cast<uint8_t>(n);
-    std::memcpy(msg.data, payload, msg.byteCnt);
+    if (msg.byteCnt > 0)
+        std::memcpy(msg.data, payload, msg.byteCnt);
     msg.checksum = KearfottChecksum(msg);
     if (bCorrupt)
         msg.checksum = static_cast<uint8_t>(~msg.checksum);
