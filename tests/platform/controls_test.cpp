@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <climits>
 
+#include "platform/ipv4validator.h"
 #include "tests/platform/testdialog.h"
 
 namespace {
@@ -29,6 +30,13 @@ TEST(IsDottedIpv4, AcceptsFourDecimalOctetsAndNothingElse) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(IsDottedIpv4(row.text), row.expected) << '"' << row.text << '"';
+        // Whatever passes here, the address control takes whole and gives back unchanged.
+        if (row.expected) {
+            QString typed = row.text;
+            int pos = 0;
+            EXPECT_EQ(CIpv4Validator().validate(typed, pos), QValidator::Acceptable) << row.text;
+            EXPECT_EQ(Ipv4FieldText(typed), row.text);
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 // its handlers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QWidget>
 #include <vector>
 
@@ -78,6 +81,5 @@ inline void ShowActive(CDialog& dlg) {
     QDialog* pWindow = dlg.Window();
     pWindow->show();
     pWindow->activateWindow();
-    QApplication::setActiveWindow(pWindow);
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(pWindow));
 }
