@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 CEventLoop::CEventLoop() : m_start(std::chrono::steady_clock::now()) {}
@@ -76,8 +77,10 @@ void CEventLoop::Run() {
         fds.reserve(m_watches.size());
         for (const auto& [fd, watch] : m_watches) fds.push_back(pollfd{fd, watch.events, 0});
         const int n = ::poll(fds.data(), fds.size(), timeoutMs);
-        if (n < 0 && errno != EINTR)
+        if (n < 0 && errno != EINTR) {
+            std::perror("tarvel-sim: poll");
             break;
+        }
         for (const pollfd& p : fds) {
             if (p.revents == 0 || m_bStop)
                 continue;

@@ -32,7 +32,7 @@ public:
     int AddTimer(double first, double period, TimerFn fn);
     void CancelTimer(int id);
 
-    // Runs until Stop() is called from a callback.
+    // Runs until Stop() is called from a callback, or poll() fails (reported on stderr).
     void Run();
     void Stop() { m_bStop = true; }
 

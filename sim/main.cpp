@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stops, nullptr);
     signal(SIGPIPE, SIG_IGN);
     CFd signals(signalfd(-1, &stops, SFD_NONBLOCK | SFD_CLOEXEC));
+    if (!signals.IsValid()) {
+        std::perror("tarvel-sim: signalfd");
+        return 1;
+    }
 
     CSimulator sim(options);
     if (!sim.Setup(error)) {
