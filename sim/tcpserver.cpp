@@ -33,6 +33,14 @@ bool CTcpServer::Listen(const std::string& address, int port, std::string& error
     return true;
 }
 
+int CTcpServer::Port() const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(m_listen.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return -1;
+    return ntohs(sa.sin_port);
+}
+
 bool CTcpServer::Accept() {
     const int fd = ::accept4(m_listen.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)

@@ -16,6 +16,9 @@ public:
     // Listens on address:port (dotted IPv4). Returns false with a reason in `error`.
     bool Listen(const std::string& address, int port, std::string& error);
 
+    // The port listened on (the one the system picked when Listen was given 0); -1 when
+    // not listening.
+    int Port() const;
     int ListenFd() const { return m_listen.Get(); }
     int ClientFd() const { return m_client.Get(); }
     bool HasClient() const { return m_client.IsValid(); }

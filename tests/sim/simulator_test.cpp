@@ -53,11 +53,14 @@ void SendUdp(const char* address, const void* bytes, size_t n) {
     ::close(fd);
 }
 
-Bytes Drain(int fd) {
+// What is queued on fd; `bClosed` tells whether the other end has closed.
+Bytes Drain(int fd, bool* bClosed = nullptr) {
     Bytes out;
     uint8_t buf[4096];
     ssize_t n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+    if (bClosed)
+        *bClosed = n == 0;
     return out;
 }
 
@@ -72,8 +75,8 @@ size_t Lines(const std::string& text) {
 
 // The simulator, in this process, against a stand-in console: it opens both serial lines
 // and both feeds, sends one of each message the peers expect (and one malformed sonar
-// datagram and pose line), then checks what came out of every device and what the
-// peers and the logs made of it.
+// datagram and pose line), then checks what came out of every device, what the peers
+// and the logs made of it, and that the peers' connections were dropped on request.
 TEST(Simulator, EveryDeviceAndPeerWorksOverLoopback) {
     const std::string dir = std::filesystem::temp_directory_path() / "tarvel-sim-test-XXXXXX";
     std::vector<char> dirBuf(dir.begin(), dir.end());
@@ -90,11 +93,13 @@ TEST(Simulator, EveryDeviceAndPeerWorksOverLoopback) {
     o.depthHost = "127.0.7.2";
     o.ctdHost = "127.0.7.2";
     o.bQuiet = true;
+    o.dropPeersAfter = 1.2;
 
     Bytes navIn, positionIn, depthIn, ctdIn;
     long poses = 0, posesBad = 0, sonarBad = 0, lidarMsgs = 0, opInputs = 0;
     std::map<int, long> sonar;
     OpInput lastOp{};
+    bool bDepthClosed = false, bCtdClosed = false, bLidarClosed = false;
     {
         CSimulator sim(o);
         std::string error;
@@ -129,8 +134,9 @@ TEST(Simulator, EveryDeviceAndPeerWorksOverLoopback) {
         loop.AddTimer(1.7, 0, [&](double) {
             navIn = Drain(nav);
             positionIn = Drain(position);
-            depthIn = Drain(depth);
-            ctdIn = Drain(ctd);
+            depthIn = Drain(depth, &bDepthClosed);
+            ctdIn = Drain(ctd, &bCtdClosed);
+            Drain(lidar, &bLidarClosed);
             loop.Stop();
         });
         loop.Run();
@@ -182,6 +188,11 @@ TEST(Simulator, EveryDeviceAndPeerWorksOverLoopback) {
     ctdIn.push_back(0);
     float ctdValues[kCtdValues];
     EXPECT_EQ(ScanCtdRecord(reinterpret_cast<const char*>(ctdIn.data()), ctdValues), kCtdValues);
+
+    // The requested fault: the depth, CTD and lidar connections were closed.
+    EXPECT_TRUE(bDepthClosed);
+    EXPECT_TRUE(bCtdClosed);
+    EXPECT_TRUE(bLidarClosed);
 
     // Peers: one good and one bad of each.
     EXPECT_EQ(sonar[1008], 1);
