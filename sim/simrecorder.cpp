@@ -10,12 +10,12 @@ bool CSimRecorder::Open(const std::string& dir, std::string& error) {
         error = dir + ": " + std::strerror(errno);
         return false;
     }
-    struct SSpec {
+    struct SLogFile {
         File* pFile;
         const char* name;
         const char* header;
     };
-    const SSpec specs[] = {
+    const SLogFile logs[] = {
         {&m_navBin, "nav_sent.bin", nullptr},
         {&m_nav, "nav.csv",
          "t,cntr,mode,monitor,lat,lon,depth,height,roll,pitch,hdg,VN,VE,VDOWN,ax,ay,az,pr,qr,rr,"
@@ -30,7 +30,7 @@ bool CSimRecorder::Open(const std::string& dir, std::string& error) {
         {&m_pose, "pose.csv", "t,north,east,depth,vn,ve,vd,pr,qr,rr"},
         {&m_lidar, "lidar.csv", "t,temperature,salinity,depth"},
     };
-    for (const SSpec& s : specs) {
+    for (const SLogFile& s : logs) {
         const std::string path = dir + "/" + s.name;
         s.pFile->reset(std::fopen(path.c_str(), s.header ? "w" : "wb"));
         if (!*s.pFile) {
