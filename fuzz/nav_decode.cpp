@@ -6,16 +6,13 @@
 //
 // Input: message ID, then the payload (at most 255 bytes; its length is the byte count).
 // The same bytes, read as records and doubles, feed the display and the aiding values.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
 
+#include "fuzz/navfuzzlink.h"
 #include "nav/kearfottlink.h"
 #include "nav/kearfottread.h"
 #include "nav/navdisplay.h"
@@ -77,26 +74,8 @@ CKearfottLink* s_pLink;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Unknown IDs are reported on standard output; libFuzzer's close_fd_mask keeps them
-    // out of its report. Put first so that a flag on the command line wins.
-    static std::vector<char*> s_args(*argv, *argv + *argc);
-    static char s_quiet[] = "-close_fd_mask=1";
-    s_args.insert(s_args.begin() + 1, s_quiet);
-    s_args.push_back(nullptr);
-    *argc = static_cast<int>(s_args.size()) - 1;
-    *argv = s_args.data();
-
-    // The link opens its raw log in the current directory; make it in a folder of its
-    // own and remove both at once, so a run leaves nothing behind.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "navfuzz.XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr)
-        std::abort();
-    std::filesystem::current_path(dir);
-    static CSerialPort s_closedPort;
-    s_pLink = new CKearfottLink(&s_closedPort);
-    std::filesystem::current_path(here);
-    std::filesystem::remove_all(dir);
+    // Unknown IDs are reported on standard output: that descriptor is closed to the fuzzer.
+    s_pLink = MakeFuzzLink(argc, argv, "1");
     return 0;
 }
 

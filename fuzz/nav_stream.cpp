@@ -7,16 +7,13 @@
 // every run of an input the same, which a terminal's asynchronous delivery does not.
 // The first input byte sets how many bytes arrive per tick (1 to 256), so frames are
 // cut at every place across ticks.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
 
+#include "fuzz/navfuzzlink.h"
 #include "nav/kearfottlink.h"
 #include "nav/kearfottread.h"
 #include "nav/navpayload.h"
@@ -68,26 +65,8 @@ CKearfottLink* s_pLink;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The link's diagnostics (standard output, and perror on standard error) would drown
-    // the fuzzer's own report; libFuzzer's close_fd_mask silences both and still prints
-    // sanitizer reports. Put first so that a flag on the command line wins.
-    static std::vector<char*> s_args(*argv, *argv + *argc);
-    static char s_quiet[] = "-close_fd_mask=3";
-    s_args.insert(s_args.begin() + 1, s_quiet);
-    s_args.push_back(nullptr);
-    *argc = static_cast<int>(s_args.size()) - 1;
-    *argv = s_args.data();
-
-    // The link opens its raw log in the current directory; make it in a folder of its
-    // own and remove both at once, so a run leaves nothing behind.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::string dir = (std::filesystem::temp_directory_path() / "navfuzz.XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr)
-        std::abort();
-    std::filesystem::current_path(dir);
-    static CSerialPort s_closedPort;
-    s_pLink = new CKearfottLink(&s_closedPort);
-    std::filesystem::current_path(here);
-    std::filesystem::remove_all(dir);
+    // the fuzzer's own report: both descriptors are closed to it.
+    s_pLink = MakeFuzzLink(argc, argv, "3");
     return 0;
 }
 

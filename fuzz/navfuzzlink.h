@@ -1,0 +1,39 @@
+// The navigator link that the navigator fuzz targets dispatch into, made once in
+// LLVMFuzzerInitialize.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "comm/serialport.h"
+#include "nav/kearfottlink.h"
+
+// Puts libFuzzer's -close_fd_mask=<mask> first among the arguments, so the link's
+// diagnostics stay out of the fuzzer's report (sanitizer reports still print) and a flag
+// given on the command line wins. Then makes a link over a closed port. The link opens its
+// raw log in the current directory, so it is made in a folder of its own, which is removed
+// at once: a run leaves nothing behind.
+inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdMask) {
+    static std::vector<char*> s_args(*argv, *argv + *argc);
+    static std::string s_quiet;
+    s_quiet = std::string("-close_fd_mask=") + closeFdMask;
+    s_args.insert(s_args.begin() + 1, s_quiet.data());
+    s_args.push_back(nullptr);
+    *argc = static_cast<int>(s_args.size()) - 1;
+    *argv = s_args.data();
+
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::string dir = (std::filesystem::temp_directory_path() / "navfuzz.XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr)
+        std::abort();
+    std::filesystem::current_path(dir);
+    static CSerialPort s_closedPort;
+    CKearfottLink* pLink = new CKearfottLink(&s_closedPort);
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+    return pLink;
+}
