@@ -1,6 +1,5 @@
 #include "sim/tcpserver.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -8,18 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sim/ipv4address.h"
+
 namespace {
 constexpr size_t kMaxPending = 1 << 20;
 }
 
 bool CTcpServer::Listen(const std::string& address, int port, std::string& error) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
-        error = address + ": not a dotted IPv4 address";
+    sockaddr_in sa;
+    if (!MakeIpv4Address(address, port, sa, error))
         return false;
-    }
     m_listen.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int on = 1;
     ::setsockopt(m_listen.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);

@@ -1,20 +1,17 @@
 #include "sim/udpreceiver.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "sim/ipv4address.h"
+
 bool CUdpReceiver::Bind(const std::string& address, int port, std::string& error) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
-        error = address + ": not a dotted IPv4 address";
+    sockaddr_in sa;
+    if (!MakeIpv4Address(address, port, sa, error))
         return false;
-    }
     m_fd.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!m_fd.IsValid() || ::bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         error = "UDP " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
