@@ -15,6 +15,7 @@ constexpr int kCommandCycleTick = 20;
 // Reads every open link once, in a fixed order, without waiting for bytes that have not
 // arrived; relays what is fresh. Runs only on the window thread and is never re-entered.
 void CtarvelDlg::OnTimer(int /*id*/) {
+    const CTickStats::CScope timing(m_pTickStats.get());
     if (m_bDepthOpen && PollDepthFeed() && m_pReson) {
         SendResonDepth(*m_pReson, m_depth);
         Send3DatDepth();

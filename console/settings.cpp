@@ -171,6 +171,10 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             s.bHeadless = true;
             continue;
         }
+        if (name == "--tick-stats" && !bInlineValue) {
+            s.bTickStats = true;
+            continue;
+        }
         const SiteKey* pKey = name.rfind("--", 0) == 0 ? FindSiteKey(name.substr(2)) : nullptr;
         bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
                       name == "--check" || name == "--screenshot";
@@ -246,6 +250,8 @@ std::string SettingsHelp() {
            "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
            "                     always pressed in that order\n"
            "  --screenshot FILE  write the dialog after start-up to a PNG file and exit\n"
+           "  --tick-stats       at exit, print to standard error how many poll cycles\n"
+           "                     ran and the longest and 99th-percentile time one took\n"
            "  -h, --help         show this text\n"
            "\n"
            "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT or SIGTERM,\n"

@@ -53,9 +53,14 @@ void ExitProcess(int code) {
 }  // namespace
 
 CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
-    : CDialog(Dialog102()), m_settings(settings), m_pfnExit(ExitProcess) {}
+    : CDialog(Dialog102()),
+      m_settings(settings),
+      m_pfnExit(ExitProcess),
+      m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr) {}
 
-CtarvelDlg::~CtarvelDlg() = default;
+CtarvelDlg::~CtarvelDlg() {
+    ReportTickStats();
+}
 
 bool CtarvelDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -76,6 +81,7 @@ bool CtarvelDlg::OnInitDialog() {
         pList = std::make_unique<CListView>();
         pList->Bind(*this, setup.id);
         pList->InsertColumn(setup.title, kListColumnWidthPx);
+        pList->SetMaxRows(kListMaxRows);
     }
 
     for (const PortList& ports : kPortLists) {
@@ -140,7 +146,15 @@ void CtarvelDlg::OnOK() {
 void CtarvelDlg::OnBnClickedOk() {
     EndDialog(kOkResult);
     m_pKearfott.reset();
+    ReportTickStats();
     m_pfnExit(kOkExitCode);
+}
+
+void CtarvelDlg::ReportTickStats() {
+    if (!m_pTickStats)
+        return;
+    std::fprintf(stderr, "%s\n", m_pTickStats->Summary().c_str());
+    m_pTickStats.reset();
 }
 
 void CtarvelDlg::SetExitFunction(ExitFn fn) {

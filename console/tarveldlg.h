@@ -14,6 +14,7 @@
 #include "comm/serialport.h"
 #include "console/clrbutton.h"
 #include "console/settings.h"
+#include "console/tickstats.h"
 #include "nav/kearfottlink.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -46,7 +47,8 @@ public:
     // Replaces the process exit for tests; null restores it.
     void SetExitFunction(ExitFn fn);
 
-    // The poll cycle: one tick of timer 1 (the ID is not looked at).
+    // The poll cycle: one tick of timer 1 (the ID is not looked at). Timed into
+    // m_pTickStats when the settings ask for tick statistics.
     void OnTimer(int id) override;
 
     // Feeds: each reads its link once, never waiting for bytes that have not arrived.
@@ -84,6 +86,9 @@ public:
     std::unique_ptr<CListView> m_pListNav;
     std::unique_ptr<CListView> m_pListDepth;
     std::unique_ptr<CListView> m_pListWinfrog;
+    // Rows each list keeps: the newest, the oldest dropped first. A multi-day dive adds
+    // about two lines a second, which would otherwise grow the window without bound.
+    static constexpr int kListMaxRows = 10000;
 
     // Console state. Flags hold 0 or 1; an open flag, once set, stays set.
     int m_bKearfottOpen = 0;
@@ -121,6 +126,9 @@ protected:
 
 private:
     void RunCommandCycle();
+    // Prints the tick statistics, once, to standard error (standard output carries only
+    // the diagnostic lines); nothing when they were not asked for.
+    void ReportTickStats();
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
@@ -128,4 +136,5 @@ private:
 
     ConsoleSettings m_settings;
     ExitFn m_pfnExit;
+    std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
 };

@@ -1,0 +1,52 @@
+// CTickStats: how long the poll cycle held the window thread, tick by tick, for the
+// console's --tick-stats report.
+//
+// Memory is fixed however long the console runs: a count, the longest tick and a
+// histogram with two significant digits per decade, from which percentiles are read.
+// Window thread only; no lock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CTickStats {
+public:
+    // Times one tick into the statistics it is given, from its construction to its
+    // destruction; with null it times nothing.
+    class CScope {
+    public:
+        explicit CScope(CTickStats* pStats);
+        ~CScope();
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+
+    private:
+        CTickStats* m_pStats;
+        int64_t m_startUs;
+    };
+
+    // Records one tick that took `us` microseconds; a negative duration counts as 0.
+    void Add(int64_t us);
+
+    int64_t Count() const { return m_count; }
+    int64_t LongestUs() const { return m_longestUs; }
+    // The least duration d, in microseconds, such that at least `fraction` (0 to 1) of the
+    // ticks took no longer than d. Exact below 100 us; above, d is the upper end of a
+    // bucket at most 10 % wide, and never more than the longest tick. 0 without ticks.
+    int64_t PercentileUs(double fraction) const;
+    // One line without its line end: "tick stats: N ticks, longest A ms, 99th percentile B ms".
+    std::string Summary() const;
+
+private:
+    // 100 exact buckets below 100 us, then 90 per decade up to kDecades decades further;
+    // longer ticks share the last bucket.
+    static constexpr int kDecades = 8;
+    static constexpr int kBuckets = 100 + 90 * kDecades;
+    static int BucketOf(int64_t us);
+    static int64_t BucketTopUs(int bucket);
+
+    std::array<int64_t, kBuckets> m_buckets{};
+    int64_t m_count = 0;
+    int64_t m_longestUs = 0;
+};
