@@ -16,5 +16,9 @@ DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth) 
 
 void Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
     const DatDepthMsg msg = Build3DatDepthMsg(temperature, salinity, depth);
-    sock.Send(msg.data(), static_cast<int>(msg.size()));
+    const int sent = sock.Send(msg.data(), static_cast<int>(msg.size()));
+    // The unit cuts its stream into 27-byte messages: after a message that went out in
+    // part, every later one would be read out of step.
+    if (sent >= 0 && sent != static_cast<int>(msg.size()))
+        sock.Close();
 }

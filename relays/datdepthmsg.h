@@ -14,7 +14,8 @@ using DatDepthMsg = std::array<uint8_t, kDatDepthMsgBytes>;
 // The temperature arrives as the CTD's single-precision value and is widened.
 DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth);
 
-// One Send of the whole message on `sock`'s own connection; the result is not looked
-// at. A refused send (not ready) sends nothing; a failed one closes `sock`, so later
-// messages are refused until it is opened again. A partial send is not completed.
+// One Send of the whole message on `sock`'s own connection. A refused send (not ready)
+// sends nothing; a failed one closes `sock`, so later messages are refused until it is
+// opened again. A send that takes only part of the message (a full connection) closes
+// `sock` as well: the part already sent is the last thing the unit receives.
 void Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth);
