@@ -1,0 +1,151 @@
+// The navigator's line under faults: noise and corrupt frames filling the line, and the
+// device vanishing while the console holds it open.
+#include <filesystem>
+#include <string>
+
+#include "nav/dvlpayload.h"
+#include "nav/kearfotttext.h"
+#include "tests/faults/faultrig.h"
+
+namespace faults {
+namespace {
+
+constexpr int kNavPort = 1;
+// What a 115200-baud line (11 bits a character with parity) carries in one 25 ms tick.
+constexpr size_t kLineBytesPerTick = 115200 / 11 * kTickMs / 1000;
+constexpr int kCommandCycleTicks = 21;
+constexpr uint8_t kUnknownId = 99;
+
+// Ten seconds of line time: navigation frames at 25 Hz, DVL at 5 Hz, now and then a text
+// line and a message of an ID the console does not know; the rest of every tick's share
+// of the line is noise and navigation frames with a bad checksum. Each tick's bytes are
+// queued before the tick runs, whole frames only. Every good frame must reach the raw
+// log, in order; every bad one is reported once and dropped.
+TEST_F(FaultTest, NoiseAndCorruptFramesFillTheNavigatorLine) {
+    constexpr int kTicks = 400;
+    CSerialDevice navigator(m_dir, kNavPort);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+
+    CConsoleOutput output;
+    std::mt19937 rng(7);
+    Bytes good;  // every good frame sent, in order
+    int lastNav = -1, corrupt = 0, unknown = 0, texts = 0;
+    size_t lineBytes = 0;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        Bytes bytes;
+        auto send = [&](const Bytes& frame, bool bGood) {
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            if (bGood)
+                good.insert(good.end(), frame.begin(), frame.end());
+        };
+        if (tick * 5 % 8 < 5)
+            send(NavFrame(++lastNav), true);
+        if (tick % 8 == 4)
+            send(FrameOf(kDvlMsgId, Bytes(kDvlPayloadSize, 0x11)), true);
+        if (tick % 80 == 40) {
+            send(FrameOf(kTextMsg7Id, Bytes{'A', 'L', 'I', 'G', 'N'}), true);
+            ++texts;
+        }
+        if (tick % 40 == 20) {
+            send(FrameOf(kUnknownId, Bytes{'?'}), true);
+            ++unknown;
+        }
+        while (bytes.size() < kLineBytesPerTick) {
+            if (rng() % 2 == 0) {
+                Bytes bad = NavFrame(100000 + tick);
+                bad.back() ^= 0x5A;
+                send(bad, false);
+                ++corrupt;
+            } else {
+                send(Noise(rng, 8 + rng() % 33), false);
+            }
+        }
+        const size_t queued = static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting());
+        navigator.Write(bytes);
+        ASSERT_TRUE(WaitFor([&] {
+            return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) >= queued + bytes.size();
+        }));
+        Ticks(1);
+        lineBytes += bytes.size();
+        navigator.Drain();  // the console's own messages to the navigator
+    }
+    Ticks(4);  // what the last ticks left queued
+    output.Take();
+    const std::string& out = output.Out();
+    const std::string& err = output.Err();
+
+    EXPECT_GE(lineBytes, kTicks * kLineBytesPerTick) << "the line was not full";
+    const std::string log = ReadFile(m_dir / kKearfottRawLogName);
+    EXPECT_TRUE(log == std::string(good.begin(), good.end()))
+        << "raw log " << log.size() << " bytes, good frames " << good.size() << " bytes";
+    const std::string badChecksum =
+        "checksum error, msg ID 1, byte cnt " + std::to_string(kNavPayloadSize) + "\n";
+    EXPECT_EQ(CountOf(out, badChecksum), corrupt);
+    EXPECT_EQ(CountOf(out, "unknown command ID 99\n"), unknown);
+    EXPECT_EQ(CountOf(out, "only read"), 0) << out;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, lastNav) << "the last navigation frame decoded";
+    EXPECT_EQ(dlg.m_pListNav->GetItemCount(), texts);
+    ExpectNoSpin("navigator line full of noise and corrupt frames");
+}
+
+// The navigator's device goes away while the console holds its line, between two frames
+// or in the middle of one. The frames that came before stay in the raw log, the console
+// says nothing, and the other links carry on: a depth line still reaches the sonar host.
+TEST_F(FaultTest, NavigatorDeviceVanishesWhileOpen) {
+    struct Row {
+        const char* name;
+        size_t tailBytes;  // bytes of the next frame sent just before the device goes
+    };
+    const Row rows[] = {
+        {"between frames", 0},
+        {"mid-frame", 20},
+    };
+    CPeers peers(m_address);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RestartConsole();
+        std::filesystem::remove(m_dir / kKearfottRawLogName);
+        CSerialDevice navigator(m_dir, kNavPort);
+        CtarvelDlg& dlg = Dialog();
+        dlg.OnBnClickedKearfottPort();
+        ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+        OpenPeers(peers, false);
+
+        CConsoleOutput output;
+        Bytes sent;
+        for (int i = 0; i < 3; ++i) {
+            const Bytes frame = NavFrame(i);
+            sent.insert(sent.end(), frame.begin(), frame.end());
+        }
+        navigator.Write(sent);
+        ASSERT_TRUE(WaitFor(
+            [&] { return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size(); }));
+        Ticks(3);
+        const Bytes next = NavFrame(3);
+        navigator.Write(Bytes(next.begin(), next.begin() + row.tailBytes));
+        navigator.Vanish();
+        Ticks(2 * kCommandCycleTicks);  // two operational input messages to the gone device
+
+        ASSERT_TRUE(SendText(peers.depth, "*0001 11.97\r\n"));
+        ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+        Ticks(1);
+        output.Take();
+        const std::string& out = output.Out();
+        const std::string& err = output.Err();
+
+        EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) == std::string(sent.begin(), sent.end()));
+        EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, 2);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+        const std::vector<uint32_t> sonar = peers.SonarRecords();
+        EXPECT_NE(std::count(sonar.begin(), sonar.end(), kResonDepth), 0)
+            << "no depth record after the navigator went";
+        ExpectNoSpin(std::string("navigator device gone ") + row.name);
+    }
+}
+
+}  // namespace
+}  // namespace faults

@@ -1,0 +1,88 @@
+// How long the poll cycle held the window: the statistics and their report at exit.
+#include "console/tickstats.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/faults/faultrig.h"
+
+namespace faults {
+namespace {
+
+TEST(CTickStats, CountLongestAndPercentile) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int64_t>> ticks;  // {how many, microseconds}
+        int64_t count;
+        int64_t longestUs;
+        int64_t p99Us;
+    };
+    const Row rows[] = {
+        {"no ticks", {}, 0, 0, 0},
+        {"exact below 100 us", {{99, 20}, {1, 57}}, 100, 57, 20},
+        {"one slow tick in a hundred", {{99, 20}, {1, 80000}}, 100, 80000, 20},
+        {"two slow ticks in a hundred", {{98, 20}, {2, 80000}}, 100, 80000, 80000},
+        {"a bucket's top, at most 10 % high", {{99, 1234}, {1, 5000}}, 100, 5000, 1299},
+        {"never above the longest", {{100, 1234}}, 100, 1234, 1234},
+        {"beyond the last decade", {{100, 40000000000LL}}, 100, 40000000000LL, 40000000000LL},
+        {"negative as zero", {{100, -5}}, 100, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTickStats stats;
+        for (const auto& [times, us] : row.ticks) {
+            for (int i = 0; i < times; ++i) stats.Add(us);
+        }
+        EXPECT_EQ(stats.Count(), row.count);
+        EXPECT_EQ(stats.LongestUs(), row.longestUs);
+        EXPECT_EQ(stats.PercentileUs(0.99), row.p99Us);
+    }
+}
+
+// Asked for, the statistics go to standard error once, when the console ends by OK or by
+// Cancel; standard output keeps only the diagnostic lines.
+TEST_F(FaultTest, TickStatsReportedOnceAtExit) {
+    struct Row {
+        const char* name;
+        bool bOk;
+    };
+    const Row rows[] = {{"OK", true}, {"Cancel", false}};
+    m_settings.bTickStats = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RestartConsole();
+        Dialog().SetExitFunction([](int) {});
+        Ticks(5);
+        CConsoleOutput output;
+        if (row.bOk)
+            Dialog().OnBnClickedOk();
+        RestartConsole();
+        output.Take();
+        EXPECT_EQ(output.Out(), "");
+        EXPECT_EQ(CountOf(output.Err(), "tick stats: 5 ticks, longest "), 1) << output.Err();
+    }
+}
+
+TEST(TickStatsOption, OnTheCommandLineOnly) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        ESettingsOutcome outcome;
+        bool bTickStats;
+    };
+    const Row rows[] = {
+        {"absent", {"tarvel"}, ESettingsOutcome::Run, false},
+        {"given", {"tarvel", "--tick-stats"}, ESettingsOutcome::Run, true},
+        {"takes no value", {"tarvel", "--tick-stats=1"}, ESettingsOutcome::Error, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ConsoleSettings s;
+        std::string message;
+        EXPECT_EQ(LoadSettings(row.args, nullptr, nullptr, s, message), row.outcome);
+        EXPECT_EQ(s.bTickStats, row.bTickStats);
+    }
+}
+
+}  // namespace
+}  // namespace faults

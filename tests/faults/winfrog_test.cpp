@@ -1,0 +1,70 @@
+// Position sentences cut off mid-line on their serial line.
+#include <string>
+
+#include "tests/faults/faultrig.h"
+
+namespace faults {
+namespace {
+
+constexpr int kWinfrogPort = 8;
+
+// A whole sentence whose latitude is 45 degrees and `minutes` minutes north.
+std::string Sentence(int minutes) {
+    return "$USBL1,123456.00,45" + std::to_string(10 + minutes) +
+           ".00,N,00330.5,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n";
+}
+
+// A sentence stops part way. The console waits a bounded time for its end, then drops it
+// without a word; the sentences before and after it are listed and give the position.
+TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
+    struct Row {
+        const char* name;
+        size_t cutAfter;    // bytes of the cut sentence that arrive
+        bool bRestArrives;  // its rest comes a tick late, in front of the next sentence
+    };
+    const Row rows[] = {
+        {"the line falls silent", 30, false},
+        {"the rest comes a tick late", 30, true},
+        {"cut right after its '$'", 1, false},
+    };
+    m_settings.bCheckLatLonValid = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RestartConsole();
+        CSerialDevice winfrog(m_dir, kWinfrogPort);
+        CtarvelDlg& dlg = Dialog();
+        dlg.OnBnClickedWinfrogPort();
+        ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+
+        CConsoleOutput output;
+        // Queues `text` at the console's end of the line, then runs one tick.
+        auto tickWith = [&](const std::string& text) {
+            const size_t queued = static_cast<size_t>(dlg.m_winfrogPort.BytesWaiting());
+            winfrog.Write(text);
+            ASSERT_TRUE(WaitFor([&] {
+                return static_cast<size_t>(dlg.m_winfrogPort.BytesWaiting()) >=
+                       queued + text.size();
+            }));
+            Ticks(1);
+        };
+        const std::string before = Sentence(1);
+        const std::string cut = Sentence(2);
+        const std::string after = Sentence(3);
+        tickWith(before);
+        tickWith(cut.substr(0, row.cutAfter));
+        tickWith((row.bRestArrives ? cut.substr(row.cutAfter) : "") + after);
+        output.Take();
+
+        ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 2);
+        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), after);
+        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(1), before);
+        EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
+        EXPECT_EQ(dlg.m_bWinfrogFixValid, 1);
+        EXPECT_EQ(output.Out(), "");
+        EXPECT_EQ(output.Err(), "");
+        ExpectNoSpin(std::string("position sentence cut off, ") + row.name);
+    }
+}
+
+}  // namespace
+}  // namespace faults
