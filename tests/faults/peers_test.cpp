@@ -1,8 +1,8 @@
 // The console's network peers under faults: the depth server, the CTD server and the
-// lidar unit leaving mid-stream, and a lidar unit that stops reading.
+// lidar unit leaving mid-stream, and a lidar link that cannot take a whole message.
 #include <netinet/tcp.h>
 
-#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "relays/datdepthmsg.h"
