@@ -1,6 +1,7 @@
 #include "comm/serialport.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -145,6 +146,13 @@ int CSerialPort::Read(void* buf, int limit) {
         return 0;
     const ssize_t n = read(m_hPort, buf, static_cast<size_t>(queued < limit ? queued : limit));
     return n > 0 ? static_cast<int>(n) : 0;
+}
+
+bool CSerialPort::WaitReadable(int timeoutMs) {
+    if (!m_bOpen || m_hPort < 0 || timeoutMs <= 0)
+        return false;
+    pollfd pfd{m_hPort, POLLIN, 0};
+    return poll(&pfd, 1, timeoutMs) == 1 && (pfd.revents & POLLIN) != 0;
 }
 
 int CSerialPort::Write(const void* buf, int n) {

@@ -33,6 +33,10 @@ public:
     // Delivers at most `limit` bytes that have already arrived; 0 when none are queued,
     // the port is not open, the device has gone or the read fails. Never waits.
     int Read(void* buf, int limit);
+    // Waits at most timeoutMs for input to arrive; true when the port is readable (bytes
+    // queued, or a device that has gone, whose Read then delivers 0), false on time-out or
+    // when not open. For readers that must finish something the line is still delivering.
+    bool WaitReadable(int timeoutMs);
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
     // The bytes are copied before the call returns.

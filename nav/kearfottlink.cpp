@@ -78,7 +78,7 @@ int CKearfottLink::Poll() {
 }
 
 int CKearfottLink::ReadMsg(KearfottMsg& msg) {
-    if (!ReadKearfottFrame(*m_pPort, msg))
+    if (!ReadKearfottFrame(*m_pPort, msg, m_frameWaitMs))
         return 0;
     LogRaw(msg);
     return 1;

@@ -38,6 +38,11 @@ public:
     // 1 when a whole frame with a correct checksum was read into msg and logged, else 0
     // (see ReadKearfottFrame for what is reported).
     int ReadMsg(KearfottMsg& msg);
+    // How long a read waits, from a frame's sync byte, for the rest of the frame that the
+    // line is still delivering. At 115200 baud the longest frame (259 bytes) takes 22.5 ms;
+    // a frame that has not come whole by then is lost and reported.
+    static constexpr int kFrameWaitMs = 30;
+    void SetFrameWaitMs(int ms) { m_frameWaitMs = ms; }
     int ComputeChecksum(const KearfottMsg& msg) const;
     // Appends the frame of msg to the raw log with one unbuffered write (continued after
     // a short write or an interrupt), so the log is complete however the process ends.
@@ -84,4 +89,5 @@ private:
     int Accept(const KearfottMsg& msg);
 
     int m_hRawLog;  // descriptor of the raw log, -1 when it could not be opened
+    int m_frameWaitMs = kFrameWaitMs;
 };

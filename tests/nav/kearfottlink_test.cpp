@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "nav/navpayload.h"
 #include "tests/nav/navtestutil.h"
@@ -66,6 +67,7 @@ public:
     }
 
     CSerialPort* Port() { return &m_port; }
+    int Master() const { return m_master; }
 
     // Sends bytes as the navigator and waits until the port has them all queued, so that
     // a Poll afterwards sees them (the pseudo-terminal passes them on asynchronously).
@@ -168,6 +170,29 @@ TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(ReadFile(kKearfottRawLogName), Concat({older, r.logged})) << r.name;
     }
+}
+
+// At line pace a poll often lands while a frame is still arriving: the link waits for the
+// rest instead of losing the frame.
+TEST(KearfottLinkPoll, WaitsForTheRestOfAFrameStillArriving) {
+    CNavigatorRig rig;
+    const Bytes nav1 = NavFrame(1);
+    const Bytes head(nav1.begin(), nav1.begin() + 10), tail(nav1.begin() + 10, nav1.end());
+    testing::internal::CaptureStdout();
+    {
+        CKearfottLink link(rig.Port());
+        link.SetFrameWaitMs(10000);  // far beyond the writer's pause, however loaded the machine
+        rig.Send(head);
+        std::thread navigator([&] {
+            usleep(20000);
+            ASSERT_EQ(write(rig.Master(), tail.data(), tail.size()), ssize_t(tail.size()));
+        });
+        EXPECT_EQ(link.Poll(), 1);
+        navigator.join();
+        EXPECT_EQ(link.m_nav.cntr, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ReadFile(kKearfottRawLogName), nav1);
 }
 
 TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
