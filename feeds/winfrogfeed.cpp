@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "comm/serialport.h"
 #include "feeds/linecollector.h"
@@ -10,21 +9,19 @@
 
 namespace {
 
-// The serial port as a line source. The port does not expose its descriptor, so waiting
-// asks for queued bytes every millisecond, which costs little CPU.
+// The serial port as a line source.
 class CSerialSource {
 public:
     explicit CSerialSource(CSerialPort& port) : m_port(port) {}
 
     int Read(char* dst, int limit) { return m_port.Read(dst, limit); }
 
+    // False at the deadline, and when the port is readable with nothing queued (a device
+    // that has gone), so a vanished line never keeps the wait busy.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline) {
-        while (m_port.BytesWaiting() == 0) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        using namespace std::chrono;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        return left > 0 && m_port.WaitReadable(static_cast<int>(left)) && m_port.BytesWaiting() > 0;
     }
 
 private:
