@@ -36,11 +36,6 @@ private:
     size_t m_pos = 0;
 };
 
-void CheckTerminated(const char* text, size_t size) {
-    if (std::memchr(text, '\0', size) == nullptr)
-        std::abort();
-}
-
 void CheckDisplay(const NavData& nav, const DvlData& dvl) {
     NavDisplayItem items[kNavDisplayItems];
     if (BuildNavDisplay(nav, dvl, items) != kNavDisplayItems)
@@ -94,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ReadKearfottFrame(src, read) != 1)
         std::abort();
     s_pLink->HandleMsg(read);
-    CheckTerminated(s_pLink->m_msg7Text, sizeof(s_pLink->m_msg7Text));
-    CheckTerminated(s_pLink->m_msg9Text, sizeof(s_pLink->m_msg9Text));
-    CheckTerminated(s_pLink->m_msg11Text, sizeof(s_pLink->m_msg11Text));
+    CheckLinkTexts(*s_pLink);
     CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
 
     CTake take(data, size);

@@ -54,11 +54,6 @@ int PollArrivals(CArrivals& src, CKearfottLink& link) {
     return 0;
 }
 
-void CheckTerminated(const char* text, size_t size) {
-    if (std::memchr(text, '\0', size) == nullptr)
-        std::abort();
-}
-
 CKearfottLink* s_pLink;
 
 }  // namespace
@@ -83,8 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } while (!src.AllArrived());
     while (src.BytesWaiting() > 0) PollArrivals(src, *s_pLink);
 
-    CheckTerminated(s_pLink->m_msg7Text, sizeof(s_pLink->m_msg7Text));
-    CheckTerminated(s_pLink->m_msg9Text, sizeof(s_pLink->m_msg9Text));
-    CheckTerminated(s_pLink->m_msg11Text, sizeof(s_pLink->m_msg11Text));
+    CheckLinkTexts(*s_pLink);
     return 0;
 }

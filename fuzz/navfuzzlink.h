@@ -1,10 +1,11 @@
 // The navigator link that the navigator fuzz targets dispatch into, made once in
-// LLVMFuzzerInitialize.
+// LLVMFuzzerInitialize, and the check they make of its texts.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,4 +37,16 @@ inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdM
     std::filesystem::current_path(here);
     std::filesystem::remove_all(dir);
     return pLink;
+}
+
+// Aborts, for the fuzzer to report, when a text buffer of the link holds no terminator.
+inline void CheckTerminated(const char* text, size_t size) {
+    if (std::memchr(text, '\0', size) == nullptr)
+        std::abort();
+}
+
+inline void CheckLinkTexts(const CKearfottLink& link) {
+    CheckTerminated(link.m_msg7Text, sizeof(link.m_msg7Text));
+    CheckTerminated(link.m_msg9Text, sizeof(link.m_msg9Text));
+    CheckTerminated(link.m_msg11Text, sizeof(link.m_msg11Text));
 }
