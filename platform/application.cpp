@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "platform/terminationpipe.h"
 
@@ -11,7 +13,7 @@ CApplication* s_pApplication = nullptr;
 
 }  // namespace
 
-CApplication::CApplication(int& argc, char** argv, bool bHeadless) {
+CApplication::CApplication(int& argc, char** argv, bool bHeadless) : m_bHeadless(bHeadless) {
     if (bHeadless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -31,6 +33,19 @@ void CApplication::Post(void (*fn)(void*), void* arg) {
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [fn, arg] { fn(arg); }, Qt::QueuedConnection);
+}
+
+bool CApplication::IsHeadless() {
+    return s_pApplication != nullptr && s_pApplication->m_bHeadless;
+}
+
+void CApplication::ProcessEvents(int ms) {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void CApplication::OnTerminationSignal(void (*fn)(void*), void* arg) {

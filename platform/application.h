@@ -17,12 +17,19 @@ public:
 
     // Calls fn on the window thread as soon as the event loop runs.
     static void Post(void (*fn)(void*), void* arg);
+    // True when the application runs without a display: dialogs then run their loops
+    // without showing (and so without ever painting) their windows.
+    static bool IsHeadless();
+    // Runs the event loop for about `ms` milliseconds (readiness watchers, timers, posted
+    // calls), for code that drives the console without entering a dialog's loop.
+    static void ProcessEvents(int ms);
     // Calls fn on the window thread (never inside the signal handler) when the process
     // receives SIGINT or SIGTERM; signals that arrive together may give one call. A later
     // call replaces the earlier fn. Does nothing while no CApplication exists.
     static void OnTerminationSignal(void (*fn)(void*), void* arg);
 
 private:
+    bool m_bHeadless;
     std::unique_ptr<QApplication> m_pApp;
     // Declared after m_pApp: its notifier must go before the QApplication does.
     std::unique_ptr<CTerminationPipe> m_pTermination;

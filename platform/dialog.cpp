@@ -4,6 +4,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/dialogwindow.h"
 
 CDialog::CDialog(const DialogTemplate& tmpl) : m_tmpl(tmpl) {}
@@ -13,7 +14,8 @@ CDialog::~CDialog() = default;
 int CDialog::DoModal() {
     Create();
     if (!m_bEnded) {
-        m_endCode = m_pWindow->exec();
+        // Headless, the window is never shown, so nothing is ever painted.
+        m_endCode = CApplication::IsHeadless() ? m_pWindow->ExecHidden() : m_pWindow->exec();
     }
     m_bEnded = false;
     return m_endCode;

@@ -22,8 +22,9 @@ public:
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
 
-    // Builds the window (once), runs OnInitDialog, shows it and runs its event loop
-    // until EndDialog. Returns the code given to EndDialog.
+    // Builds the window (once), runs OnInitDialog, shows it (not when the application is
+    // headless) and runs its event loop until EndDialog. Returns the code given to
+    // EndDialog.
     int DoModal();
     // Builds the window and runs OnInitDialog without showing it or entering a loop,
     // for tests that drive the dialog directly. Idempotent.

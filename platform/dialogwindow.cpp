@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -162,10 +163,16 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
             static_cast<QGroupBox*>(pWidget)->setTitle(s);
             break;
         case EControlKind::Label:
-            static_cast<QLabel*>(pWidget)->setText(s);
+            if (static_cast<QLabel*>(pWidget)->text() != s) {
+                static_cast<QLabel*>(pWidget)->setText(s);
+            }
             break;
         case EControlKind::Edit:
-            static_cast<QLineEdit*>(pWidget)->setText(s);
+            // The display rewrites every field each command cycle; an unchanged text
+            // costs no layout and no repaint.
+            if (static_cast<QLineEdit*>(pWidget)->text() != s) {
+                static_cast<QLineEdit*>(pWidget)->setText(s);
+            }
             break;
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
@@ -201,6 +208,21 @@ void CDialogWindow::StopTimer(int id) {
     if (it != m_timers.end()) {
         delete it->second;
         m_timers.erase(it);
+    }
+}
+
+int CDialogWindow::ExecHidden() {
+    QEventLoop loop;
+    m_pHiddenLoop = &loop;
+    const int code = loop.exec();
+    m_pHiddenLoop = nullptr;
+    return code;
+}
+
+void CDialogWindow::done(int code) {
+    QDialog::done(code);
+    if (m_pHiddenLoop != nullptr) {
+        m_pHiddenLoop->exit(code);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dialogtemplate.h"
 
 class CDialog;
+class QEventLoop;
 class QTimer;
 
 class CDialogWindow : public QDialog {
@@ -25,6 +26,11 @@ public:
 
     void StartTimer(int id, int periodMs);
     void StopTimer(int id);
+
+    // Runs the dialog's loop without showing the window, as exec() does with it shown.
+    // Returns the code given to done().
+    int ExecHidden();
+    void done(int code) override;
 
     // Escape, and closing the window from outside, both go through OnCancel.
     void reject() override;
@@ -51,4 +57,5 @@ private:
     std::map<int, QTimer*> m_timers;
     // Set while any handler of the owner runs: a tick that falls due then is dropped.
     bool m_bInHandler = false;
+    QEventLoop* m_pHiddenLoop = nullptr;  // set while ExecHidden runs
 };
