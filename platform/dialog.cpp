@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QWidget>
 #include <string>
 
 #include "platform/application.h"
@@ -49,6 +50,31 @@ void CDialog::SetDlgItemInt(int id, int value) {
 
 std::string CDialog::GetDlgItemText(int id) const {
     return m_pWindow != nullptr ? m_pWindow->ItemText(id) : std::string();
+}
+
+void CDialog::SetDlgItemToolTip(int id, const std::string& text) {
+    QWidget* pWidget = GetDlgItem(id);
+    const QString tip = QString::fromStdString(text);
+    if (pWidget != nullptr && pWidget->toolTip() != tip) {
+        pWidget->setToolTip(tip);
+    }
+}
+
+std::string CDialog::GetDlgItemToolTip(int id) const {
+    const QWidget* pWidget = GetDlgItem(id);
+    return pWidget != nullptr ? pWidget->toolTip().toStdString() : std::string();
+}
+
+void CDialog::EnableDlgItem(int id, bool bEnabled) {
+    QWidget* pWidget = GetDlgItem(id);
+    if (pWidget != nullptr && pWidget->isEnabled() != bEnabled) {
+        pWidget->setEnabled(bEnabled);
+    }
+}
+
+bool CDialog::IsDlgItemEnabled(int id) const {
+    const QWidget* pWidget = GetDlgItem(id);
+    return pWidget != nullptr && pWidget->isEnabled();
 }
 
 QWidget* CDialog::GetDlgItem(int id) const {

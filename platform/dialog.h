@@ -37,6 +37,12 @@ public:
     void SetDlgItemText(int id, const std::string& text);
     void SetDlgItemInt(int id, int value);  // signed decimal
     std::string GetDlgItemText(int id) const;
+    // The text shown while the pointer rests on a control; empty removes it.
+    void SetDlgItemToolTip(int id, const std::string& text);
+    std::string GetDlgItemToolTip(int id) const;
+    // A disabled control is drawn greyed and takes no input.
+    void EnableDlgItem(int id, bool bEnabled);
+    bool IsDlgItemEnabled(int id) const;
     // The window library's widget of a control; only the platform layer uses it.
     QWidget* GetDlgItem(int id) const;
 

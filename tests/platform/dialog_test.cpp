@@ -218,3 +218,26 @@ TEST(Dialog, ScreenshotIsAPngOfTheWholeWindow) {
 }
 
 }  // namespace
+
+TEST(Dialog, ToolTipAndEnabledStateByControl) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    dlg.SetDlgItemToolTip(kIdDrawn, "link lost: connection reset");
+    EXPECT_EQ(dlg.GetDlgItemToolTip(kIdDrawn), "link lost: connection reset");
+    EXPECT_EQ(dlg.GetDlgItem(kIdDrawn)->toolTip().toStdString(), "link lost: connection reset");
+    dlg.SetDlgItemToolTip(kIdDrawn, "");
+    EXPECT_EQ(dlg.GetDlgItemToolTip(kIdDrawn), "");
+
+    EXPECT_TRUE(dlg.IsDlgItemEnabled(kIdEdit));
+    dlg.EnableDlgItem(kIdEdit, false);
+    EXPECT_FALSE(dlg.IsDlgItemEnabled(kIdEdit));
+    EXPECT_FALSE(dlg.GetDlgItem(kIdEdit)->isEnabled());
+    dlg.EnableDlgItem(kIdEdit, true);
+    EXPECT_TRUE(dlg.IsDlgItemEnabled(kIdEdit));
+
+    // Unknown IDs are ignored and read as nothing.
+    dlg.SetDlgItemToolTip(999, "x");
+    dlg.EnableDlgItem(999, false);
+    EXPECT_EQ(dlg.GetDlgItemToolTip(999), "");
+    EXPECT_FALSE(dlg.IsDlgItemEnabled(999));
+}
