@@ -1,7 +1,8 @@
 // Navigation frames through CKearfottLink::Poll as the console reads them: the navigator
 // writes a burst of frames into a pseudo-terminal, and the link reads, checks, logs and
-// decodes them, one Poll per frame. Only the polls are timed. A 115200-baud line carries
-// at most about 230 navigation frames a second.
+// decodes them, as many Polls as it takes (one, as a rule: a Poll takes what has
+// arrived). Only the polls are timed. A 115200-baud line, 11 bits a byte, carries at most
+// 209 navigation frames a second.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -77,9 +78,12 @@ void BM_PollNavigationFrames(benchmark::State& state) {
             while (port.BytesWaiting() < int(burst.size())) {
             }
             state.ResumeTiming();
-            for (int i = 0; i < kBurst; ++i) {
-                if (link.Poll() != 1)
+            int navs = 0;
+            while (navs < kBurst) {
+                if (link.Poll([&navs](const KearfottMsg&) { ++navs; }) <= 0) {
                     state.SkipWithError("frame lost");
+                    break;
+                }
             }
             benchmark::DoNotOptimize(link.m_nav);
         }

@@ -59,7 +59,7 @@ bool MakeSerialFormat(termios& t, int baud, uint8_t parity, int dataBits, int st
     r.c_cflag |= CLOCAL | CREAD | kSizeCodes[dataBits - 5] | kParityCodes[parity];
     if (stopBits == 2)
         r.c_cflag |= CSTOPB;
-    r.c_cc[VMIN] = 0;
+    r.c_cc[VMIN] = 1;
     r.c_cc[VTIME] = 0;
     if (cfsetispeed(&r, speed) != 0 || cfsetospeed(&r, speed) != 0)
         return false;

@@ -13,8 +13,10 @@ speed_t SpeedForBaud(int baud);
 // Writes speed and character format into `t` and makes the line raw: no echo, no line
 // editing, no signal characters, no CR/LF translation on input or output, no software
 // or hardware flow control, parity neither checked nor stripped (bytes arrive as they
-// came), modem status ignored (CLOCAL), receiver on; reads return at once (VMIN and
-// VTIME 0). Every other field keeps its value.
+// came), modem status ignored (CLOCAL), receiver on; a read wants one byte and no
+// inter-byte time (VMIN 1, VTIME 0), so that on the non-blocking descriptor an empty
+// line reads as "try again" while only a device that has gone reads as end of file.
+// Every other field keeps its value.
 // parity: 0 none, 1 odd, 2 even, 3 mark, 4 space. dataBits: 5 to 8. stopBits: 0 one,
 // 2 two; 1 (one and a half) has no termios equivalent.
 // Returns false, leaving `t` untouched, when any code has no termios equivalent.

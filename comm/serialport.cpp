@@ -1,13 +1,14 @@
 #include "comm/serialport.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "comm/serialformat.h"
 
@@ -51,7 +52,7 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-CSerialPort::CSerialPort() : m_hPort(-1), m_bOpen(0) {}
+CSerialPort::CSerialPort() : m_hPort(-1), m_bOpen(0), m_bGone(0) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -125,6 +126,7 @@ int CSerialPort::Close() {
     close(m_hPort);
     m_hPort = -1;
     m_bOpen = 0;
+    m_bGone = 0;
     return 1;
 }
 
@@ -139,20 +141,22 @@ int CSerialPort::BytesWaiting() {
 }
 
 int CSerialPort::Read(void* buf, int limit) {
-    if (buf == nullptr || limit <= 0)
+    if (!m_bOpen || m_hPort < 0 || buf == nullptr || limit <= 0)
         return 0;
-    const int queued = BytesWaiting();
-    if (queued == 0)
+    for (;;) {
+        const ssize_t n = read(m_hPort, buf, static_cast<size_t>(limit));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        // With VMIN 1 an empty line is EAGAIN: end of file (a hung-up line) and errors
+        // such as EIO (a pseudo-terminal whose other end closed, a device unplugged)
+        // mean the device has gone.
+        m_bGone = 1;
         return 0;
-    const ssize_t n = read(m_hPort, buf, static_cast<size_t>(queued < limit ? queued : limit));
-    return n > 0 ? static_cast<int>(n) : 0;
-}
-
-bool CSerialPort::WaitReadable(int timeoutMs) {
-    if (!m_bOpen || m_hPort < 0 || timeoutMs <= 0)
-        return false;
-    pollfd pfd{m_hPort, POLLIN, 0};
-    return poll(&pfd, 1, timeoutMs) == 1 && (pfd.revents & POLLIN) != 0;
+    }
 }
 
 int CSerialPort::Write(const void* buf, int n) {

@@ -30,19 +30,22 @@ public:
     int Close();
     // Bytes queued in the driver's input buffer; 0 when not open.
     int BytesWaiting();
-    // Delivers at most `limit` bytes that have already arrived; 0 when none are queued,
-    // the port is not open, the device has gone or the read fails. Never waits.
+    // Delivers at most `limit` bytes that have already arrived, in one read of the
+    // descriptor; 0 when none are queued, the port is not open, the device has gone or
+    // the read fails. Never waits. A device that has gone (end of file, hang-up, I/O
+    // error) also sets IsGone().
     int Read(void* buf, int limit);
-    // Waits at most timeoutMs for input to arrive; true when the port is readable (bytes
-    // queued, or a device that has gone, whose Read then delivers 0), false on time-out or
-    // when not open. For readers that must finish something the line is still delivering.
-    bool WaitReadable(int timeoutMs);
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
     // The bytes are copied before the call returns.
     int Write(const void* buf, int n);
 
     bool IsOpen() const { return m_bOpen != 0; }
+    // True once a read found the device gone; cleared by Close. The port stays open (and
+    // reads 0) until its owner closes it.
+    bool IsGone() const { return m_bGone != 0; }
+    // The open descriptor, for a readiness watch; -1 when closed.
+    int Fd() const { return m_hPort; }
 
     // Process-wide: the folder in which port N is the device COM<N>; empty for the
     // conventional /dev/ttyS<N-1> names.
@@ -53,4 +56,5 @@ public:
 private:
     int m_hPort;  // descriptor, -1 when closed
     int m_bOpen;
+    int m_bGone;
 };

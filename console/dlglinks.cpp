@@ -7,9 +7,10 @@
 #include "console/tarveldlg.h"
 
 // The six link buttons. Each reads the control beside it, opens its link and, when the
-// link is ready, sets its open flag and turns the button green. A failed open changes
-// no flag and no colour (except that "Kearfott Port" always creates and flags its link).
-// The handlers block the window thread while a TCP connect runs; no tick runs meanwhile.
+// link is ready, sets its open flag, starts the link's readiness watch and turns the
+// button green. A failed open changes no flag and no colour (except that "Kearfott
+// Port" always creates and flags its link). The handlers block the window thread while
+// a TCP connect runs; nothing else runs meanwhile.
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int kOneStopBit = 0;
 constexpr int kCtdPort = 5014;
 constexpr int kRockPort = 7000;
 constexpr int k3DatDepthPort = 2003;
-// The depth feed's reads give up after 1 ms, so a silent peer never holds a tick.
+// The depth feed's reads give up after 1 ms; the stream is non-blocking besides.
 constexpr int kDepthReceiveTimeoutUs = 1000;
 
 constexpr COLORREF kBlack = 0;
@@ -60,17 +61,24 @@ void CtarvelDlg::OnBnClickedKearfottPort() {
         TurnGreen(m_btnKearfott);
     }
     // The replaced link goes first: it holds the raw log, which the new link opens.
+    m_pKearfottWatch.reset();
     m_pKearfott.reset();
     m_pKearfott = std::make_unique<CKearfottLink>(&m_kearfottPort);
     m_bKearfottOpen = 1;
+    if (m_kearfottPort.IsOpen())
+        WatchLink(m_pKearfottWatch, m_kearfottPort.Fd(), &CtarvelDlg::PollKearfottLink);
 }
 
 void CtarvelDlg::OnBnClickedParosciPort() {
     const int port = TcpPort(PortListNumber(kIdParosciPortList));
     // The replaced connections close first: a peer that serves one client at a time
     // accepts the new one only then.
+    m_pDepthWatch.reset();
+    m_pCtdWatch.reset();
     m_pDepthSock.reset();
     m_pCtdSock.reset();
+    m_depthFeed.Reset();
+    m_ctdFeed.Reset();
 
     m_pDepthSock = std::make_unique<CNetSocket>();
     m_pDepthSock->OpenStreamClient(port, m_settings.depthHost.c_str(), AF_INET);
@@ -78,12 +86,15 @@ void CtarvelDlg::OnBnClickedParosciPort() {
         m_bDepthOpen = 1;
         TurnGreen(m_btnParosci);
         m_pDepthSock->SetTimeout(SO_RCVTIMEO, 0, kDepthReceiveTimeoutUs);
+        WatchLink(m_pDepthWatch, m_pDepthSock->Handle(), &CtarvelDlg::PollDepthFeed);
     }
     // The CTD link has no colour of its own: the button shows the depth link.
     m_pCtdSock = std::make_unique<CNetSocket>();
     m_pCtdSock->OpenStreamClient(kCtdPort, m_settings.ctdHost.c_str(), AF_INET);
-    if (m_pCtdSock->IsReady())
+    if (m_pCtdSock->IsReady()) {
         m_bCtdOpen = 1;
+        WatchLink(m_pCtdWatch, m_pCtdSock->Handle(), &CtarvelDlg::PollCtdFeed);
+    }
 }
 
 void CtarvelDlg::OnBnClickedWinfrogPort() {
@@ -91,6 +102,8 @@ void CtarvelDlg::OnBnClickedWinfrogPort() {
     if (m_winfrogPort.Open(port, kWinfrogBaud, kParityNone, kDataBits, kOneStopBit)) {
         m_bWinfrogOpen = 1;
         TurnGreen(m_btnWinfrog);
+        m_winfrogFeed.Reset();
+        WatchLink(m_pWinfrogWatch, m_winfrogPort.Fd(), &CtarvelDlg::PollWinfrogFeed);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "console/depthlistline.h"
 #include "console/tarveldlg.h"
-#include "relays/resonrelay.h"
 
 int CtarvelDlg::s_tickCount = 0;
 
@@ -12,33 +11,14 @@ constexpr int kCommandCycleTick = 20;
 
 }  // namespace
 
-// Reads every open link once, in a fixed order, without waiting for bytes that have not
-// arrived; relays what is fresh. Runs only on the window thread and is never re-entered.
+// The links are served by their readiness watches, not here: the tick lists the
+// navigator's latest text and counts to the command cycle. Runs only on the window
+// thread and is never re-entered.
 void CtarvelDlg::OnTimer(int /*id*/) {
     const CTickStats::CScope timing(m_pTickStats.get());
-    if (m_bDepthOpen && PollDepthFeed() && m_pReson) {
-        SendResonDepth(*m_pReson, m_depth);
-        Send3DatDepth();
-    }
-    if (m_bCtdOpen) {
-        if (PollCtdFeed()) {
-            m_bSalinityValid = 1;
-            m_salinityForNav = m_salinity;
-        } else {
-            m_bSalinityValid = 0;
-        }
-    }
-    if (m_bWinfrogOpen && PollWinfrogFeed())
-        m_pListWinfrog->InsertTop(m_winfrogLine);
-    if (m_bKearfottOpen) {
-        if (m_pKearfott->Poll()) {
-            RelayNavToReson();
-            SendRockPose();
-        }
-        if (m_pKearfott->m_bMsg7Pending) {
-            m_pListNav->InsertTop(m_pKearfott->m_msg7Text);
-            m_pKearfott->m_bMsg7Pending = 0;
-        }
+    if (m_bKearfottOpen && m_pKearfott->m_bMsg7Pending) {
+        m_pListNav->InsertTop(m_pKearfott->m_msg7Text);
+        m_pKearfott->m_bMsg7Pending = 0;
     }
     if (s_tickCount++ == kCommandCycleTick)
         RunCommandCycle();

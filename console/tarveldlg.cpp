@@ -56,10 +56,25 @@ CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
     : CDialog(Dialog102()),
       m_settings(settings),
       m_pfnExit(ExitProcess),
-      m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr) {}
+      m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
+      m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr) {}
 
 CtarvelDlg::~CtarvelDlg() {
     ReportTickStats();
+    // The watches go before the descriptors they watch.
+    m_pKearfottWatch.reset();
+    m_pDepthWatch.reset();
+    m_pCtdWatch.reset();
+    m_pWinfrogWatch.reset();
+}
+
+void CtarvelDlg::WatchLink(std::unique_ptr<CReadinessWatcher>& watch, int fd,
+                           int (CtarvelDlg::*poll)()) {
+    watch.reset();
+    watch = std::make_unique<CReadinessWatcher>(fd, CReadinessWatcher::kReadable, [this, poll] {
+        const CTickStats::CScope timing(m_pWakeStats.get());
+        (this->*poll)();
+    });
 }
 
 bool CtarvelDlg::OnInitDialog() {
@@ -153,8 +168,10 @@ void CtarvelDlg::OnBnClickedOk() {
 void CtarvelDlg::ReportTickStats() {
     if (!m_pTickStats)
         return;
-    std::fprintf(stderr, "%s\n", m_pTickStats->Summary().c_str());
+    std::fprintf(stderr, "%s\n", m_pTickStats->Summary("tick stats", "ticks").c_str());
+    std::fprintf(stderr, "%s\n", m_pWakeStats->Summary("wake-up stats", "wake-ups").c_str());
     m_pTickStats.reset();
+    m_pWakeStats.reset();
 }
 
 void CtarvelDlg::SetExitFunction(ExitFn fn) {

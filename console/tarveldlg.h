@@ -1,8 +1,10 @@
 // CtarvelDlg: the console's main dialog (template 102) and the console state.
 //
 // The dialog owns every link: the two serial ports by value, the link objects by
-// pointer. Its timer drives the poll cycle (OnTimer) every 25 ms; its six link buttons
-// open the links (OnBnClicked*). Everything runs on the window thread; no lock.
+// pointer. Each open input link is served the moment its bytes arrive, by a readiness
+// watch that calls its Poll member; the timer (OnTimer, every 25 ms) runs the command
+// cycle; the six link buttons open the links (OnBnClicked*). Everything runs on the
+// window thread; no lock.
 //
 // The control members and the console state are public so that the unattended
 // start-up and the tests can read them as the operator reads the window.
@@ -15,9 +17,13 @@
 #include "console/clrbutton.h"
 #include "console/settings.h"
 #include "console/tickstats.h"
+#include "feeds/ctdfeed.h"
+#include "feeds/depthfeed.h"
+#include "feeds/winfrogfeed.h"
 #include "nav/kearfottlink.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/readinesswatcher.h"
 #include "relays/resonclient.h"
 
 class CtarvelDlg : public CDialog {
@@ -47,16 +53,23 @@ public:
     // Replaces the process exit for tests; null restores it.
     void SetExitFunction(ExitFn fn);
 
-    // The poll cycle: one tick of timer 1 (the ID is not looked at). Timed into
-    // m_pTickStats when the settings ask for tick statistics.
+    // One tick of timer 1 (the ID is not looked at): lists the navigator's latest text
+    // and, every 21st tick, runs the command cycle. Timed into the tick statistics when
+    // the settings ask for them.
     void OnTimer(int id) override;
 
-    // Feeds: each reads its link once, never waiting for bytes that have not arrived.
-    // Non-zero when this call stored a new depth (m_depth, m_bDepthValid set).
+    // Each serves its link once, as its readiness watch does on a wake-up: one read of
+    // what has arrived, never waiting for more; a frame, line or record still arriving is
+    // kept for the next call. What completes is stored (and relayed) at once.
+    // The number of navigation messages handled.
+    int PollKearfottLink();
+    // The number of depth lines converted (m_depth, m_bDepthValid set); each was relayed
+    // to the sonar host and the lidar unit when a sonar client exists.
     int PollDepthFeed();
-    // Non-zero when this call read a whole CTD record into m_ctd and m_salinity.
+    // The number of CTD records read whole into m_ctd and m_salinity.
     int PollCtdFeed();
-    // Non-zero when this call took a Winfrog fix while "Lat/Lon Valid" was checked.
+    // The number of position sentences taken while "Lat/Lon Valid" was checked (each
+    // listed).
     int PollWinfrogFeed();
     // Practical salinity (PSS-78) of a conductivity in mS/cm, temperature in deg C and
     // pressure in dbar.
@@ -118,6 +131,17 @@ public:
     int m_bDopPingEnable = 0;
     int m_bResetOrigin = 1;  // the next pose sent to the Rock peer becomes the origin
 
+    // What an input link has begun and not completed, kept between wake-ups.
+    CDepthFeed m_depthFeed;
+    CCtdFeed m_ctdFeed;
+    CWinfrogFeed m_winfrogFeed;
+    // The readiness watches of the open input links; each goes before its descriptor
+    // is closed, and when its link reports the peer or the device gone.
+    std::unique_ptr<CReadinessWatcher> m_pKearfottWatch;
+    std::unique_ptr<CReadinessWatcher> m_pDepthWatch;
+    std::unique_ptr<CReadinessWatcher> m_pCtdWatch;
+    std::unique_ptr<CReadinessWatcher> m_pWinfrogWatch;
+
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
@@ -126,9 +150,12 @@ protected:
 
 private:
     void RunCommandCycle();
-    // Prints the tick statistics, once, to standard error (standard output carries only
-    // the diagnostic lines); nothing when they were not asked for.
+    // Prints the tick and wake-up statistics, once, to standard error (standard output
+    // carries only the diagnostic lines); nothing when they were not asked for.
     void ReportTickStats();
+    // Starts serving a link: `poll` runs on every wake-up of a readiness watch on `fd`,
+    // timed into the wake-up statistics. Replaces (and so stops) an earlier watch.
+    void WatchLink(std::unique_ptr<CReadinessWatcher>& watch, int fd, int (CtarvelDlg::*poll)());
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
@@ -137,4 +164,5 @@ private:
     ConsoleSettings m_settings;
     ExitFn m_pfnExit;
     std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
+    std::unique_ptr<CTickStats> m_pWakeStats;  // wake-ups of the watches; null as above
 };

@@ -72,11 +72,10 @@ int64_t CTickStats::PercentileUs(double fraction) const {
     return m_longestUs;
 }
 
-std::string CTickStats::Summary() const {
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  "tick stats: %lld ticks, longest %.3f ms, 99th percentile %.3f ms",
-                  static_cast<long long>(m_count), static_cast<double>(m_longestUs) / 1000.0,
+std::string CTickStats::Summary(const char* name, const char* units) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %lld %s, longest %.3f ms, 99th percentile %.3f ms", name,
+                  static_cast<long long>(m_count), units, static_cast<double>(m_longestUs) / 1000.0,
                   static_cast<double>(PercentileUs(0.99)) / 1000.0);
     return line;
 }

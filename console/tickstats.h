@@ -1,5 +1,6 @@
-// CTickStats: how long the poll cycle held the window thread, tick by tick, for the
-// console's --tick-stats report.
+// CTickStats: how long the handlers of one kind (timer ticks, or wake-ups of the links'
+// readiness watches) held the window thread, call by call, for the console's
+// --tick-stats report.
 //
 // Memory is fixed however long the console runs: a count, the longest tick and a
 // histogram with two significant digits per decade, from which percentiles are read.
@@ -35,8 +36,9 @@ public:
     // ticks took no longer than d. Exact below 100 us; above, d is the upper end of a
     // bucket at most 10 % wide, and never more than the longest tick. 0 without ticks.
     int64_t PercentileUs(double fraction) const;
-    // One line without its line end: "tick stats: N ticks, longest A ms, 99th percentile B ms".
-    std::string Summary() const;
+    // One line without its line end, for example with "tick stats" and "ticks":
+    // "tick stats: N ticks, longest A ms, 99th percentile B ms".
+    std::string Summary(const char* name, const char* units) const;
 
 private:
     // 100 exact buckets below 100 us, then 90 per decade up to kDecades decades further;

@@ -8,6 +8,12 @@ constexpr int kCtdValues = 7;
 // for the terminator.
 constexpr int kCtdRecordMax = 80;
 
+// Scans a whole record: the seven numbers into ctd[0..6] and the salinity computed from
+// them (conductivity ctd[1] in S/m, so times ten in mS/cm; temperature ctd[0]; pressure
+// ctd[2]). Returns 1 when all seven scanned; 0 otherwise, leaving ctd and salinity
+// untouched.
+int ConvertCtdRecord(const char* text, float ctd[kCtdValues], double& salinity);
+
 // Scans the start of a terminated text into ctd[0..6] as "%f, %f, %f, %f, %f, %f, %f" does,
 // each number stored as soon as it is read. Returns how many were stored (0 to 7); the
 // elements after them keep their values. Only 7 makes a record.

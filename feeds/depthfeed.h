@@ -1,16 +1,34 @@
-// The pressure depth feed: one line per poll from the depth sensor's TCP stream.
+// CDepthFeed: pressure depth lines from the depth sensor's stream, converted as each
+// line completes.
 #pragma once
 
-class CNetSocket;
+#include <cstddef>
 
-// How long a line that has begun may take to complete. The peer sends each line whole, so
-// its rest is normally queued already; the bound only stops a peer that halts mid-line
-// from holding the poll.
-constexpr int kDepthLineWaitMs = 20;
+#include "feeds/depthline.h"
+#include "feeds/lineassembler.h"
 
-// Reads one line from the feed's non-blocking stream and converts it. Returns 1 when it
-// did: depth in metres, bDepthValid 1. Returns 0 otherwise: with both unchanged when
-// nothing was queued, the peer closed, the line did not end within waitMs of its '*' or
-// reached kDepthLineCap bytes; with bDepthValid 0 (depth unchanged) when the line had a
-// wrong prefix or no number. Waits only once a '*' has arrived, and then for at most waitMs.
-int ReadDepthFeed(CNetSocket& sock, double& depth, int& bDepthValid, int waitMs = kDepthLineWaitMs);
+// A depth line runs from its '*' through its line feed; 39 bytes at most.
+constexpr LineFormat kDepthLineFormat{'*', kDepthLineCap - 1};
+
+class CDepthFeed {
+public:
+    // Calls onLine(bool bConverted, double depth) for every line these bytes complete, in
+    // order: with the depth in metres when the line had the "*0001" prefix and a number;
+    // with bConverted false (depth 0) when it had not. Overlong lines are dropped
+    // without a call. Never waits; a line that is still arriving is kept for the next call.
+    template <class Fn>
+    void Feed(const char* p, size_t n, Fn&& onLine) {
+        m_lines.Feed(p, n, [&](const char* line, int) {
+            double bar;
+            if (ScanDepthLine(line, bar) == 0) {
+                onLine(false, 0.0);
+                return;
+            }
+            onLine(true, DepthFromPressure(bar));
+        });
+    }
+    void Reset() { m_lines.Reset(); }
+
+private:
+    CLineAssembler m_lines{kDepthLineFormat};
+};

@@ -1,18 +1,34 @@
-// The Winfrog position feed: one sentence per poll from its serial line (9600 baud).
+// CWinfrogFeed: position sentences from the Winfrog serial line, scanned as each sentence
+// completes.
 #pragma once
 
-class CSerialPort;
+#include <cstddef>
 
-// How long a sentence that has begun may take to complete: the longest sentence, 255 bytes,
-// takes about 266 ms at 9600 baud.
-constexpr int kWinfrogWaitMs = 300;
+#include "feeds/lineassembler.h"
+#include "feeds/winfrogsentence.h"
 
-// Reads one sentence from the port. A complete sentence (from its '$' through its line feed,
-// terminated; with a second sentence behind it when one read brought both) is copied into
-// `line`, and its position, when all sixteen fields were read, into lat and lon, with
-// bFixValid set from bLatLonValidChecked. Returns that flag after a position was read, else 0.
-// When no complete sentence arrived (nothing queued, the line did not end within waitMs of
-// its '$', or it reached 256 bytes) nothing changes, `line` included, so `line` always holds
-// terminated text once it has been set. Waits only once a '$' has arrived.
-int ReadWinfrogFeed(CSerialPort& port, char line[256], bool bLatLonValidChecked, double& lat,
-                    double& lon, int& bFixValid, int waitMs = kWinfrogWaitMs);
+// A sentence runs from its '$' through its line feed; 255 bytes at most.
+constexpr LineFormat kWinfrogSentenceFormat{'$', kWinfrogLineCap - 1};
+
+class CWinfrogFeed {
+public:
+    // Calls onSentence(const char* sentence, int length, double lat, double lon) for
+    // every sentence these bytes complete whose sixteen fields all scan, in order
+    // (`sentence` terminated, its line feed included, valid during the call only). A
+    // sentence that does not scan, is cut by the next '$' or runs past 255 bytes is
+    // dropped without a call. Never waits; a sentence that is still arriving is kept for
+    // the next call.
+    template <class Fn>
+    void Feed(const char* p, size_t n, Fn&& onSentence) {
+        m_sentences.Feed(p, n, [&](const char* sentence, int length) {
+            double lat;
+            double lon;
+            if (ScanWinfrogSentence(sentence, lat, lon))
+                onSentence(sentence, length, lat, lon);
+        });
+    }
+    void Reset() { m_sentences.Reset(); }
+
+private:
+    CLineAssembler m_sentences{kWinfrogSentenceFormat};
+};

@@ -1,4 +1,4 @@
-# Arbitrary navigator byte streams through hunt, read and dispatch.
+# Arbitrary navigator byte streams, cut into chunks, through the framer and the dispatch.
 tarvel_add_fuzzer(fuzz_nav_stream ${CMAKE_CURRENT_LIST_DIR}/nav_stream.cpp tarvel_nav)
 # Arbitrary messages with correct checksums through the decoders, the text handlers, the
 # display texts and the operational input message.

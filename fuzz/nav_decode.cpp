@@ -1,5 +1,5 @@
 // Arbitrary navigator messages, their checksums fixed up so that every input is accepted,
-// through the reader, the dispatch, the decoders and the text handlers; then the display
+// through the framer, the dispatch, the decoders and the text handlers; then the display
 // texts of what was decoded and of arbitrary records (NaNs, infinities, huge values), and
 // the operational input message from arbitrary doubles. No undefined behaviour, every
 // text terminated, the operational input payload exactly its size.
@@ -13,27 +13,24 @@
 #include <cstring>
 
 #include "fuzz/navfuzzlink.h"
+#include "nav/kearfottframer.h"
 #include "nav/kearfottlink.h"
-#include "nav/kearfottread.h"
 #include "nav/navdisplay.h"
 #include "nav/opinput.h"
 
 namespace {
 
-class CFrameSource {
+// Takes the one frame the framer must accept.
+class COneFrame {
 public:
-    CFrameSource(const uint8_t* p, size_t n) : m_p(p), m_size(n) {}
-    int Read(void* buf, int limit) {
-        const size_t n = std::min(static_cast<size_t>(limit), m_size - m_pos);
-        std::memcpy(buf, m_p + m_pos, n);
-        m_pos += n;
-        return static_cast<int>(n);
+    void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) {
+        m_msg = msg;
+        ++m_frames;
     }
-
-private:
-    const uint8_t* m_p;
-    size_t m_size;
-    size_t m_pos = 0;
+    void OnBadChecksum(const KearfottMsg&) { std::abort(); }
+    void OnCutFrame(int, int) { std::abort(); }
+    KearfottMsg m_msg{};
+    int m_frames = 0;
 };
 
 void CheckDisplay(const NavData& nav, const DvlData& dvl) {
@@ -84,11 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msg.checksum = KearfottChecksum(msg);
 
     uint8_t frame[kKearfottMaxFrame];
-    CFrameSource src(frame, BuildKearfottFrame(msg, frame));
-    KearfottMsg read;
-    if (ReadKearfottFrame(src, read) != 1)
+    CKearfottFramer framer;
+    COneFrame one;
+    framer.Feed(frame, BuildKearfottFrame(msg, frame), one);
+    if (one.m_frames != 1)
         std::abort();
-    s_pLink->HandleMsg(read);
+    s_pLink->HandleMsg(one.m_msg);
     CheckLinkTexts(*s_pLink);
     CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
 

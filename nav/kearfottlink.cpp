@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "nav/dvlpayload.h"
-#include "nav/kearfottread.h"
 #include "nav/kearfotttext.h"
 #include "nav/navpayload.h"
 #include "nav/opinput.h"
@@ -59,29 +58,44 @@ CKearfottLink::~CKearfottLink() {
         close(m_hRawLog);
 }
 
-int CKearfottLink::Poll() {
-    KearfottMsg msg;
-    for (int waiting = m_pPort->BytesWaiting(); waiting > 0;) {
-        if (ReadMsg(msg)) {
-            HandleMsg(msg);
-            if (msg.id == kNavMsgId)
-                return 1;
-            waiting = m_pPort->BytesWaiting();
-            continue;
-        }
-        const int left = m_pPort->BytesWaiting();
-        if (left >= waiting)
-            break;
-        waiting = left;
+int CKearfottLink::ReadFrames() {
+    uint8_t bytes[kPollBytes];
+    const int got = m_pPort->Read(bytes, kPollBytes);
+    if (got > 0)
+        m_framer.Feed(bytes, static_cast<size_t>(got), *this);
+    if (m_batchBytes > 0 && m_hRawLog >= 0)
+        WriteAll(m_hRawLog, m_batch, m_batchBytes);
+    if (got == 0 && m_pPort->IsGone()) {
+        m_framer.Abandon(*this);
+        return -1;
     }
-    return 0;
+    return got;
 }
 
-int CKearfottLink::ReadMsg(KearfottMsg& msg) {
-    if (!ReadKearfottFrame(*m_pPort, msg, m_frameWaitMs))
-        return 0;
-    LogRaw(msg);
-    return 1;
+void CKearfottLink::OnFrame(const KearfottMsg&, const uint8_t* frame, size_t length) {
+    std::memcpy(m_batch + m_batchBytes, frame, length);
+    m_batchBytes += length;
+    m_batchEnds[m_batchFrames++] = static_cast<uint16_t>(m_batchBytes);
+    ++m_framesAccepted;
+}
+
+void CKearfottLink::OnBadChecksum(const KearfottMsg& msg) {
+    ++m_checksumErrors;
+    std::printf("checksum error, msg ID %d, byte cnt %d\n", msg.id, msg.byteCnt);
+}
+
+void CKearfottLink::OnCutFrame(int got, int expected) {
+    std::printf("only read %d bytes, expected %d bytes\n", got, expected);
+    std::perror("readNChars");
+}
+
+void CKearfottLink::MsgOfFrame(size_t index, KearfottMsg& msg) const {
+    const size_t begin = index == 0 ? 0 : m_batchEnds[index - 1];
+    const uint8_t* frame = m_batch + begin;
+    msg.id = frame[1];
+    msg.byteCnt = frame[2];
+    std::memcpy(msg.data, frame + 3, msg.byteCnt);
+    msg.checksum = frame[3 + msg.byteCnt];
 }
 
 int CKearfottLink::ComputeChecksum(const KearfottMsg& msg) const {

@@ -6,13 +6,14 @@
 // In the other direction it frames the operational input message (ID 4).
 //
 // Runs on the dialog's thread only; no lock. Never waits for bytes that have not
-// arrived: what is not queued when a frame is read is lost, and the next read hunts
-// for the next sync byte.
+// arrived: a frame that is still arriving is kept, and completed by a later Poll.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "comm/serialport.h"
+#include "nav/kearfottframer.h"
 #include "nav/kearfottmsg.h"
 #include "nav/navdata.h"
 
@@ -30,19 +31,34 @@ public:
     CKearfottLink(const CKearfottLink&) = delete;
     CKearfottLink& operator=(const CKearfottLink&) = delete;
 
-    // Handles queued messages; stops after one navigation message. Returns 1 when this
-    // call handled a navigation message (ID 1), else 0. Bytes behind that message stay
-    // queued for the next call. Also stops when a failed read left the queue no
-    // shorter, so a port that reports bytes it cannot deliver cannot hold the caller.
-    int Poll();
-    // 1 when a whole frame with a correct checksum was read into msg and logged, else 0
-    // (see ReadKearfottFrame for what is reported).
-    int ReadMsg(KearfottMsg& msg);
-    // How long a read waits, from a frame's sync byte, for the rest of the frame that the
-    // line is still delivering. At 115200 baud the longest frame (259 bytes) takes 22.5 ms;
-    // a frame that has not come whole by then is lost and reported.
-    static constexpr int kFrameWaitMs = 30;
-    void SetFrameWaitMs(int ms) { m_frameWaitMs = ms; }
+    // Bytes one Poll takes from the port at most. A pseudo-terminal hands over at most
+    // 4095 at a time and a 115200-baud line brings about 260 in a 25 ms tick, so a call
+    // normally takes everything; the cap bounds the work one call does (a few
+    // milliseconds however hostile the bytes) and leaves the rest to the next call.
+    static constexpr int kPollBytes = 4096;
+
+    // Serves the port once: one read of what has arrived, cut into frames together with
+    // the frame an earlier call left unfinished; every accepted frame of this call is
+    // appended to the raw log (one write for all of them) before any is dispatched; then
+    // each is dispatched (HandleMsg) in order of arrival and onMsg(msg) is called right
+    // after, so a navigation message can be relayed before the next one overwrites
+    // m_nav. Returns the number of bytes read (0 when none had arrived, or the port is
+    // closed); -1 when the port's device has gone, after reporting a frame it cut short.
+    // Reports a bad checksum on standard output; the frame is neither logged nor
+    // dispatched. Never waits.
+    template <class Fn>
+    int Poll(Fn&& onMsg) {
+        const int got = ReadFrames();
+        KearfottMsg msg;
+        for (size_t i = 0; i < m_batchFrames; ++i) {
+            MsgOfFrame(i, msg);
+            HandleMsg(msg);
+            onMsg(static_cast<const KearfottMsg&>(msg));
+        }
+        m_batchFrames = 0;
+        m_batchBytes = 0;
+        return got;
+    }
     int ComputeChecksum(const KearfottMsg& msg) const;
     // Appends the frame of msg to the raw log with one unbuffered write (continued after
     // a short write or an interrupt), so the log is complete however the process ends.
@@ -70,6 +86,9 @@ public:
     int SendOpInputMsg(const OpInput& in);
 
     bool HasRawLog() const { return m_hRawLog >= 0; }
+    // Frames accepted and frames refused for their checksum since the link was made.
+    int64_t FramesAccepted() const { return m_framesAccepted; }
+    int64_t ChecksumErrors() const { return m_checksumErrors; }
 
     CSerialPort* m_pPort;
     NavData m_nav;
@@ -88,6 +107,25 @@ private:
     int KeepMsg11Text(const KearfottMsg& msg);
     int Accept(const KearfottMsg& msg);
 
+    // The frame sink of the framer: accepted frames go into the batch.
+    friend class CKearfottFramer;
+    void OnFrame(const KearfottMsg& msg, const uint8_t* frame, size_t length);
+    void OnBadChecksum(const KearfottMsg& msg);
+    void OnCutFrame(int got, int expected);
+
+    // One read into the framer; the accepted frames land in the batch and are logged.
+    int ReadFrames();
+    void MsgOfFrame(size_t index, KearfottMsg& msg) const;
+
     int m_hRawLog;  // descriptor of the raw log, -1 when it could not be opened
-    int m_frameWaitMs = kFrameWaitMs;
+    CKearfottFramer m_framer;
+    // The frames accepted by one Poll, back to back as on the wire, and where each ends.
+    // A read of kPollBytes holds at most kPollBytes / 4 whole frames plus the end of one
+    // begun earlier.
+    uint8_t m_batch[kPollBytes + kKearfottMaxFrame];
+    size_t m_batchBytes = 0;
+    uint16_t m_batchEnds[kPollBytes / 4 + 1];
+    size_t m_batchFrames = 0;
+    int64_t m_framesAccepted = 0;
+    int64_t m_checksumErrors = 0;
 };

@@ -43,6 +43,10 @@ void CApplication::ProcessEvents(int ms) {
     if (QCoreApplication::instance() == nullptr) {
         return;
     }
+    if (ms <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();

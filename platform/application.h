@@ -21,7 +21,8 @@ public:
     // without showing (and so without ever painting) their windows.
     static bool IsHeadless();
     // Runs the event loop for about `ms` milliseconds (readiness watchers, timers, posted
-    // calls), for code that drives the console without entering a dialog's loop.
+    // calls), for code that drives the console without entering a dialog's loop. With 0,
+    // handles what is due now (every watch that is ready is served once) without waiting.
     static void ProcessEvents(int ms);
     // Calls fn on the window thread (never inside the signal handler) when the process
     // receives SIGINT or SIGTERM; signals that arrive together may give one call. A later

@@ -60,7 +60,7 @@ TEST(SerialFormat, LineBecomesRaw) {
     EXPECT_EQ(t.c_lflag & (ECHO | ECHOE | ECHOK | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), CLOCAL | CREAD);
-    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VMIN], 1);
     EXPECT_EQ(t.c_cc[VTIME], 0);
     // Settings outside the format and the raw discipline stay as the line had them.
     EXPECT_EQ(t.c_cflag & HUPCL, HUPCL);

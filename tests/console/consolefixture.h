@@ -1,5 +1,6 @@
 // The console's dialog, built offscreen without showing it; ticks are driven by calling
-// the timer handler. Each test runs in a fresh folder (the raw log lands there) whose
+// the timer handler, each after the links that are ready have been served, as the event
+// loop does. Each test runs in a fresh folder (the raw log lands there) whose
 // COM<N> entries are the only serial devices the console can open.
 #pragma once
 
@@ -69,7 +70,10 @@ protected:
     }
 
     void Tick(int count) {
-        for (int i = 0; i < count; ++i) Dialog().OnTimer(1);
+        for (int i = 0; i < count; ++i) {
+            CApplication::ProcessEvents(0);
+            Dialog().OnTimer(1);
+        }
     }
 
     // Types `text` into the editable field of a port list.

@@ -160,7 +160,7 @@ TEST_F(ConsoleTest, FreshDepthIsRelayedOnlyWithASonarClient) {
         ASSERT_EQ(write(depth.Get(), line, sizeof(line) - 1),
                   static_cast<ssize_t>(sizeof(line) - 1));
         ASSERT_TRUE(testpeer::WaitReadable(dlg.m_pDepthSock->Handle()));
-        Tick(1);
+        ASSERT_EQ(dlg.PollDepthFeed(), 1);
         ASSERT_EQ(dlg.m_bDepthValid, 1);
         EXPECT_NEAR(dlg.m_depth, 9.926, 0.001);
         const double depthSent = dlg.m_depth;

@@ -202,7 +202,9 @@ TEST_F(ConsoleTest, OperationalInputCarriesOneShotFlagsAndGpsAid) {
 
 // The salinity is valid for the navigator only when a CTD record was read on the very
 // tick of the command cycle.
-TEST_F(ConsoleTest, SalinityFlagFollowsEachTicksRead) {
+// Salinity is one-shot, as the depth: a record read since the previous command cycle
+// makes it valid in the next message, whichever tick it came on.
+TEST_F(ConsoleTest, SalinityValidAfterAnyRecordSinceTheLastMessage) {
     CTcpListener depthPeer(m_address, 0);
     CTcpListener ctdPeer(m_address, 5014);
     CtarvelDlg& dlg = Dialog();
@@ -212,11 +214,14 @@ TEST_F(ConsoleTest, SalinityFlagFollowsEachTicksRead) {
     CFd ctd = ctdPeer.Accept();
     ASSERT_EQ(dlg.m_bCtdOpen, 1);
 
-    auto sendRecord = [&] {
+    auto readRecord = [&] {
         const char record[] = "15.0, 4.2914, 0.0, 1, 2, 3, 4\r\n";
         ASSERT_EQ(write(ctd.Get(), record, sizeof(record) - 1),
                   static_cast<ssize_t>(sizeof(record) - 1));
         ASSERT_TRUE(testpeer::WaitReadable(dlg.m_pCtdSock->Handle()));
+        ASSERT_EQ(dlg.PollCtdFeed(), 1);
+        EXPECT_EQ(dlg.m_bSalinityValid, 1);
+        EXPECT_EQ(dlg.m_salinityForNav, dlg.m_salinity);
     };
     struct Row {
         const char* name;
@@ -225,19 +230,15 @@ TEST_F(ConsoleTest, SalinityFlagFollowsEachTicksRead) {
     };
     const Row rows[] = {
         {"record_on_the_command_tick", 21, true},
-        {"record_one_tick_earlier", 20, false},
+        {"record_just_after_the_last_message", 1, true},
         {"no_record", 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (int tick = 1; tick <= 21; ++tick) {
             if (tick == row.recordOnTick)
-                sendRecord();
+                readRecord();
             Tick(1);
-            if (tick == row.recordOnTick && tick < 21) {
-                EXPECT_EQ(dlg.m_bSalinityValid, 1);
-                EXPECT_EQ(dlg.m_salinityForNav, dlg.m_salinity);
-            }
         }
         const OpInput& sent = dlg.m_pKearfott->m_opInput;
         if (row.bValidInMessage) {

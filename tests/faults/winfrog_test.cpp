@@ -1,5 +1,6 @@
 // Position sentences cut off mid-line on their serial line.
 #include <string>
+#include <vector>
 
 #include "tests/faults/faultrig.h"
 
@@ -14,8 +15,10 @@ std::string Sentence(int minutes) {
            ".00,N,00330.5,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n";
 }
 
-// A sentence stops part way. The console waits a bounded time for its end, then drops it
-// without a word; the sentences before and after it are listed and give the position.
+// A sentence stops part way. The console keeps what came of it without waiting: when its
+// rest comes later the sentence is whole and listed; when the next '$' comes first the
+// cut sentence is dropped without a word. The sentences before and after it are listed
+// either way and give the position.
 TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
     struct Row {
         const char* name;
@@ -55,9 +58,13 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         tickWith((row.bRestArrives ? cut.substr(row.cutAfter) : "") + after);
         output.Take();
 
-        ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 2);
-        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), after);
-        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(1), before);
+        std::vector<std::string> listed;
+        for (int i = 0; i < dlg.m_pListWinfrog->GetItemCount(); ++i)
+            listed.push_back(dlg.m_pListWinfrog->GetItemText(i));
+        const std::vector<std::string> expected = row.bRestArrives
+                                                      ? std::vector<std::string>{after, cut, before}
+                                                      : std::vector<std::string>{after, before};
+        EXPECT_EQ(listed, expected);
         EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
         EXPECT_EQ(dlg.m_bWinfrogFixValid, 1);
         EXPECT_EQ(output.Out(), "");

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "nav/navpayload.h"
 #include "tests/nav/navtestutil.h"
@@ -68,6 +69,11 @@ public:
 
     CSerialPort* Port() { return &m_port; }
     int Master() const { return m_master; }
+    // The navigator's end goes away: the port's device has gone.
+    void CloseMaster() {
+        close(m_master);
+        m_master = -1;
+    }
 
     // Sends bytes as the navigator and waits until the port has them all queued, so that
     // a Poll afterwards sees them (the pseudo-terminal passes them on asynchronously).
@@ -103,6 +109,17 @@ private:
     int m_master = -1;
 };
 
+// Counters of the navigation messages handled by one Poll, in the order their callbacks
+// saw them: each must be relayed before the next one overwrites the record.
+std::vector<int> PollNav(CKearfottLink& link, int& result) {
+    std::vector<int> seen;
+    result = link.Poll([&](const KearfottMsg& msg) {
+        if (msg.id == kNavMsgId)
+            seen.push_back(link.m_nav.cntr);
+    });
+    return seen;
+}
+
 TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
     const Bytes nav1 = NavFrame(1), nav2 = NavFrame(2);
     Bytes badNav = nav1;
@@ -116,9 +133,8 @@ TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
     const Bytes older = Concat({NavFrame(7), Bytes(300, 0x5C)});
 
     struct Step {
-        Bytes sent;  // what the navigator sends before this call
-        int polled;
-        uint16_t cntr;  // m_nav.cntr afterwards
+        Bytes sent;                // what the navigator sends before this call
+        std::vector<int> relayed;  // m_nav.cntr at each navigation message's callback
     };
     struct Row {
         const char* name;
@@ -128,78 +144,115 @@ TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
     };
     const Row rows[] = {
         {"garbage before a navigation frame",
-         {{Concat({{0x00, 0x42, 0x13}, nav1}), 1, 1}},
+         {{Concat({{0x00, 0x42, 0x13}, nav1}), {1}}},
          nav1,
          ""},
-        {"split frame is lost, the next one read",
-         {{nav1Head, 0, 0}, {Concat({nav1Tail, nav2}), 1, 2}},
-         nav2,
-         "only read 7 bytes, expected 47 bytes\n"},
-        {"bad checksum: not logged, not decoded, no 1",
-         {{badNav, 0, 0}},
-         {},
-         "checksum error, msg ID 1, byte cnt 46\n"},
-        {"unknown ID logged and reported, then navigation",
-         {{Concat({unknown, nav1}), 1, 1}},
-         Concat({unknown, nav1}),
-         "unknown command ID 5\nabc\n"},
-        {"two navigation frames: one per call",
-         {{Concat({nav1, nav2}), 1, 1}, {{}, 1, 2}, {{}, 0, 2}},
+        {"frame split across reads completes on its last byte",
+         {{nav1Head, {}}, {Concat({nav1Tail, nav2}), {1, 2}}},
          Concat({nav1, nav2}),
          ""},
-        {"other messages do not end the call",
-         {{Concat({text, dvl, nav2}), 1, 2}},
+        {"bad checksum: not logged, not decoded",
+         {{badNav, {}}},
+         {},
+         "checksum error, msg ID 1, byte cnt 46\n"},
+        {"a stray sync byte costs only itself",
+         {{Concat({{0xAA}, nav1}), {1}}},
+         nav1,
+         "checksum error, msg ID 170, byte cnt 1\n"},
+        {"unknown ID logged and reported, then navigation",
+         {{Concat({unknown, nav1}), {1}}},
+         Concat({unknown, nav1}),
+         "unknown command ID 5\nabc\n"},
+        {"every navigation frame of a read, each seen before the next",
+         {{Concat({nav1, nav2}), {1, 2}}},
+         Concat({nav1, nav2}),
+         ""},
+        {"other messages dispatched too",
+         {{Concat({text, dvl, nav2}), {2}}},
          Concat({text, dvl, nav2}),
          ""},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         CNavigatorRig rig;
         WriteFile(kKearfottRawLogName, older);
         testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
         {
             CKearfottLink link(rig.Port());
             for (size_t i = 0; i < r.steps.size(); ++i) {
                 if (!r.steps[i].sent.empty())
                     rig.Send(r.steps[i].sent);
-                EXPECT_EQ(link.Poll(), r.steps[i].polled) << r.name << ", call " << i;
-                EXPECT_EQ(link.m_nav.cntr, r.steps[i].cntr) << r.name << ", call " << i;
+                int result = 0;
+                EXPECT_EQ(PollNav(link, result), r.steps[i].relayed) << "call " << i;
+                EXPECT_EQ(result, int(r.steps[i].sent.size())) << "call " << i;
             }
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out) << r.name;
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ReadFile(kKearfottRawLogName), Concat({older, r.logged})) << r.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
+        EXPECT_EQ(ReadFile(kKearfottRawLogName), Concat({older, r.logged}));
     }
 }
 
-// At line pace a poll often lands while a frame is still arriving: the link waits for the
-// rest instead of losing the frame.
-TEST(KearfottLinkPoll, WaitsForTheRestOfAFrameStillArriving) {
+// However many bytes are queued, one call takes at most kPollBytes; the rest waits for
+// the next call, and no frame is lost at the seam.
+TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
     CNavigatorRig rig;
-    const Bytes nav1 = NavFrame(1);
-    const Bytes head(nav1.begin(), nav1.begin() + 10), tail(nav1.begin() + 10, nav1.end());
+    Bytes stream;
+    for (int i = 0; stream.size() < 3 * CKearfottLink::kPollBytes; ++i) {
+        stream = Concat({stream, Frame(21, Bytes(49, uint8_t(i))), NavFrame(uint16_t(i))});
+    }
     testing::internal::CaptureStdout();
     {
         CKearfottLink link(rig.Port());
-        link.SetFrameWaitMs(10000);  // far beyond the writer's pause, however loaded the machine
-        rig.Send(head);
+        // The line holds only a few kilobytes; the navigator writes on while the link reads.
         std::thread navigator([&] {
-            usleep(20000);
-            ASSERT_EQ(write(rig.Master(), tail.data(), tail.size()), ssize_t(tail.size()));
+            EXPECT_EQ(write(rig.Master(), stream.data(), stream.size()), ssize_t(stream.size()));
         });
-        EXPECT_EQ(link.Poll(), 1);
+        size_t taken = 0;
+        int navs = 0;
+        for (int calls = 0; taken < stream.size() && calls < 1000; ++calls) {
+            int result = 0;
+            navs += int(PollNav(link, result).size());
+            EXPECT_LE(result, CKearfottLink::kPollBytes);
+            if (result > 0)
+                taken += size_t(result);
+            else
+                usleep(1000);
+        }
         navigator.join();
-        EXPECT_EQ(link.m_nav.cntr, 1);
+        EXPECT_EQ(taken, stream.size());
+        EXPECT_EQ(navs, int(stream.size() / (53 + 50)));
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(ReadFile(kKearfottRawLogName), nav1);
+    EXPECT_EQ(ReadFile(kKearfottRawLogName), stream);
+}
+
+// The navigator's device goes away with a frame half sent: the call says so (-1) and
+// reports the frame it cut.
+TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
+    CNavigatorRig rig;
+    const Bytes nav1 = NavFrame(1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CKearfottLink link(rig.Port());
+    rig.Send(Bytes(nav1.begin(), nav1.begin() + 10));
+    int result = 0;
+    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_EQ(result, 10);
+    rig.CloseMaster();
+    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(rig.Port()->IsGone());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("readNChars: ", 0), 0u);
 }
 
 TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
     CScratchDir dir;
     CSerialPort closed;
     CKearfottLink link(&closed);
-    EXPECT_EQ(link.Poll(), 0);
+    int result = -2;
+    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(link.m_nav.cntr, 0);
     EXPECT_EQ(link.m_nav.lat, 0.0);
     EXPECT_EQ(link.m_dvl.cntr, 0);
@@ -219,12 +272,13 @@ TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
         CKearfottLink second(rig.Port());
         EXPECT_FALSE(second.HasRawLog());
         rig.Send(nav1);
-        EXPECT_EQ(second.Poll(), 1);  // still reads and decodes, but logs nothing
-        EXPECT_EQ(second.m_nav.cntr, 1);
+        int result = 0;
+        EXPECT_EQ(PollNav(second, result), std::vector<int>{1});  // read, decoded, not logged
     }
     EXPECT_TRUE(ReadFile(kKearfottRawLogName).empty());
     rig.Send(nav2);
-    EXPECT_EQ(first->Poll(), 1);
+    int result = 0;
+    EXPECT_EQ(PollNav(*first, result), std::vector<int>{2});
     first.reset();
 
     CKearfottLink third(rig.Port());  // free again once the holder is gone

@@ -7,22 +7,30 @@
 
 #include "nav/angles.h"
 #include "nav/dvlpayload.h"
+#include "nav/kearfottframer.h"
 #include "nav/kearfottmsg.h"
-#include "nav/kearfottread.h"
 #include "nav/navpayload.h"
 
 namespace {
 
-// Feeds a byte vector to the console's frame reader as its serial port would.
-struct SMemorySource {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-    int Read(void* buf, int limit) {
-        int n = 0;
-        while (n < limit && pos < bytes.size()) static_cast<uint8_t*>(buf)[n++] = bytes[pos++];
-        return n;
-    }
+// Takes the frames the console's framer accepts, as its navigator link would.
+struct SFrameCatcher {
+    std::vector<KearfottMsg> msgs;
+    void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) { msgs.push_back(msg); }
+    void OnBadChecksum(const KearfottMsg&) {}
+    void OnCutFrame(int, int) {}
 };
+
+// The one message the framer takes from `bytes`; fails the test when it is not exactly one.
+bool FrameOnce(const std::vector<uint8_t>& bytes, KearfottMsg& msg) {
+    CKearfottFramer framer;
+    SFrameCatcher catcher;
+    framer.Feed(bytes.data(), bytes.size(), catcher);
+    if (catcher.msgs.size() != 1)
+        return false;
+    msg = catcher.msgs[0];
+    return true;
+}
 
 VehicleState State(double lat, double lon, double headingDeg) {
     VehicleState s{};
@@ -64,11 +72,10 @@ TEST(NavEncoder, ConsoleDecodesWhatWasMeant) {
         const RawNav raw = NavCounts(c.state, 4321, 9, kMonitorDvlLocked, 45296.5);
         uint8_t payload[kNavPayloadSize];
         EncodeNavPayload(raw, payload);
-        SMemorySource line;
-        line.bytes.resize(kKearfottMaxFrame);
-        line.bytes.resize(BuildFrame(kNavMsgId, payload, sizeof payload, line.bytes.data()));
+        std::vector<uint8_t> line(kKearfottMaxFrame);
+        line.resize(BuildFrame(kNavMsgId, payload, sizeof payload, line.data()));
         KearfottMsg msg{};
-        ASSERT_EQ(ReadKearfottFrame(line, msg), 1) << c.name;
+        ASSERT_TRUE(FrameOnce(line, msg)) << c.name;
 
         RawNav back;
         NavData nav;

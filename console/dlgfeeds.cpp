@@ -1,0 +1,101 @@
+// The dialog's feeds: each serves its link once, on a wake-up of the link's readiness
+// watch, and stores what the link brought into the console state the moment a line or
+// record completes. Window thread only.
+#include <algorithm>
+#include <cerrno>
+
+#include "console/tarveldlg.h"
+#include "feeds/salinity.h"
+#include "relays/resonrelay.h"
+
+namespace {
+
+// What one wake-up takes from a sensor stream at most; the rest stays queued for the
+// next. A depth line is at most 39 bytes and a CTD record 80, so this is many seconds of
+// a healthy feed, and bounds the work a flooding peer can cause per wake-up.
+constexpr int kFeedPollBytes = 4096;
+
+// One receive on a non-blocking stream: the count, 0 when nothing has arrived, -1 when
+// the peer has closed the connection or it failed.
+int ReceiveArrived(CNetSocket& sock, char* buf, int size) {
+    const int n = sock.Receive(buf, size);
+    if (n > 0)
+        return n;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return -1;
+}
+
+}  // namespace
+
+int CtarvelDlg::PollDepthFeed() {
+    char bytes[kFeedPollBytes];
+    const int got = ReceiveArrived(*m_pDepthSock, bytes, sizeof bytes);
+    if (got < 0) {
+        m_pDepthWatch.reset();
+        return 0;
+    }
+    int fresh = 0;
+    m_depthFeed.Feed(bytes, static_cast<size_t>(got), [&](bool bConverted, double depth) {
+        if (!bConverted) {
+            m_bDepthValid = 0;
+            return;
+        }
+        m_depth = depth;
+        m_bDepthValid = 1;
+        ++fresh;
+        if (m_pReson) {
+            SendResonDepth(*m_pReson, m_depth);
+            Send3DatDepth();
+        }
+    });
+    return fresh;
+}
+
+int CtarvelDlg::PollCtdFeed() {
+    char bytes[kFeedPollBytes];
+    const int got = ReceiveArrived(*m_pCtdSock, bytes, sizeof bytes);
+    if (got < 0) {
+        m_pCtdWatch.reset();
+        return 0;
+    }
+    int fresh = 0;
+    m_ctdFeed.Feed(bytes, static_cast<size_t>(got), [&](const float* ctd, double salinity) {
+        std::copy(ctd, ctd + kCtdValues, m_ctd);
+        m_salinity = salinity;
+        // One-shot, as the depth: valid in the next message after any record since the
+        // last command cycle, which clears it.
+        m_bSalinityValid = 1;
+        m_salinityForNav = m_salinity;
+        ++fresh;
+    });
+    return fresh;
+}
+
+int CtarvelDlg::PollWinfrogFeed() {
+    // At 9600 baud about 24 bytes arrive per tick; a sentence is at most 255.
+    char bytes[kFeedPollBytes];
+    const int got = m_winfrogPort.Read(bytes, sizeof bytes);
+    if (got == 0 && m_winfrogPort.IsGone()) {
+        m_pWinfrogWatch.reset();
+        return 0;
+    }
+    int fixes = 0;
+    const bool bChecked = m_chkLatLonValid.IsChecked();
+    m_winfrogFeed.Feed(bytes, static_cast<size_t>(got),
+                       [&](const char* sentence, int length, double lat, double lon) {
+                           std::copy(sentence, sentence + length + 1, m_winfrogLine);
+                           m_winfrogLat = lat;
+                           m_winfrogLon = lon;
+                           m_bWinfrogFixValid = bChecked ? 1 : 0;
+                           if (m_bWinfrogFixValid) {
+                               m_pListWinfrog->InsertTop(m_winfrogLine);
+                               ++fixes;
+                           }
+                       });
+    return fixes;
+}
+
+double CtarvelDlg::ComputeSalinity(double conductivity, double temperature, double pressure) {
+    return ::ComputeSalinity(conductivity, temperature, pressure);
+}

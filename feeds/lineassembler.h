@@ -1,0 +1,72 @@
+// CLineAssembler: lines of text out of a byte stream that arrives in pieces.
+//
+// Bytes are fed as they are read, in chunks of any size; a line split over any number of
+// chunks completes when its line feed comes, and nothing ever waits. The state between
+// chunks is the line begun so far, at most LineFormat::maxLength bytes, so a stream of
+// any length costs bounded memory and work in proportion to the bytes fed.
+//
+// With a start byte ('*' for depth lines, '$' for position sentences) a line runs from
+// it through the next line feed. Bytes before the start byte are dropped. A start byte
+// inside a line begins a new line and drops the one it cut: a sentence that stopped
+// mid-line loses only itself, and the next is kept. A line that reaches maxLength bytes
+// without a line feed is dropped, and so is everything up to the next start byte.
+//
+// Without a start byte (CTD records) every byte may begin a record, which ends at a line
+// feed or, when maxLength bytes have come without one, right there: a peer that pads its
+// records to that length without line feeds is still read record by record.
+#pragma once
+
+#include <cstddef>
+
+struct LineFormat {
+    char start;     // the byte that begins a line; '\0' for none
+    int maxLength;  // the longest line, its line feed included
+};
+
+class CLineAssembler {
+public:
+    explicit CLineAssembler(const LineFormat& format) : m_format(format) {}
+
+    // Calls onLine(const char* line, int length) for every line completed by these
+    // bytes, in order; `line` holds `length` bytes (its line feed included, when it has
+    // one) and a terminating zero, and is valid during the call only.
+    template <class Fn>
+    void Feed(const char* p, size_t n, Fn&& onLine) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (m_format.start != '\0' && c == m_format.start) {
+                m_len = 0;  // a new line begins, dropping the one it cut
+                m_bInLine = true;
+            } else if (!m_bInLine) {
+                if (m_format.start != '\0')
+                    continue;  // still hunting for the start byte
+                m_bInLine = true;
+            }
+            m_line[m_len++] = c;
+            if (c == '\n' || m_len == m_format.maxLength) {
+                const bool bWhole = c == '\n' || m_format.start == '\0';
+                if (bWhole) {
+                    m_line[m_len] = '\0';
+                    onLine(static_cast<const char*>(m_line), m_len);
+                }
+                m_len = 0;
+                m_bInLine = false;
+            }
+        }
+    }
+
+    // Drops the line begun so far, as when its stream was closed and is opened again.
+    void Reset() {
+        m_len = 0;
+        m_bInLine = false;
+    }
+
+    // The longest line any format may give, and so the buffer's size.
+    static constexpr int kMaxLength = 255;
+
+private:
+    LineFormat m_format;
+    char m_line[kMaxLength + 1];
+    int m_len = 0;
+    bool m_bInLine = false;
+};
