@@ -5,7 +5,8 @@
 #   - manual pages that render without a warning, carry the version, and give every
 #     long option that the programs' --help prints an entry of its own;
 #   - a valid desktop entry whose program and icon are in the package, a 48 x 48 icon;
-#   - an example settings file whose every key is an option of the console's page.
+#   - an example settings file whose every key is an option of the console's page, and
+#     which the console accepts with its keys uncommented.
 # Runs the programs extracted from the package, not the build tree's.
 #
 #   package_test.sh CPACK BUILD_DIR SCRATCH_DIR VERSION
@@ -128,6 +129,21 @@ for key in $keys; do
   grep -Eq -- "^ *--$key( |$)" "$scratch/tarvel.txt" ||
     fail "example settings key '$key' is not an option in tarvel.1"
 done
+
+# The console accepts the example with every key uncommented that its --help offers as
+# an option (a refused setting exits with code 2 before any window exists).
+sed -E 's/^[#;] *([a-z0-9-]+ *=)/\1/' "$example" >"$scratch/uncommented.ini"
+for key in $keys; do
+  grep -qE -- "--$key( |,|=|$)" "$scratch/tarvel.help" ||
+    sed -i -E "s/^($key *=)/# \1/" "$scratch/uncommented.ini"
+done
+mkdir -p "$scratch/run" && chmod 700 "$scratch/run"
+if ! (cd "$scratch/run" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/run" \
+  "$root/usr/bin/tarvel" --config "$scratch/uncommented.ini" --screenshot shot.png \
+  >console.log 2>&1); then
+  fail "tarvel refuses the example settings with their keys uncommented:"
+  cat "$scratch/run/console.log" >&2
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the package is $deb" >&2
