@@ -12,6 +12,8 @@
 #   package_test.sh CPACK BUILD_DIR SCRATCH_DIR VERSION
 # Exits 0 when every check passes; otherwise names each failed check on standard error.
 set -euo pipefail
+# man and groff warn about a missing locale, and sort orders by it: use one that exists.
+export LC_ALL=C.UTF-8
 
 cpack=$1
 build=$2
