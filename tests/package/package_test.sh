@@ -46,7 +46,7 @@ fi
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
   fail "Version is '$(dpkg-deb -f "$deb" Version)', not '$version'"
 depends=$(dpkg-deb -f "$deb" Depends)
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/([^)]*)//; s/ //g')
+depends_names=$(tr ',|' '\n' <<<"$depends" | sed 's/([^)]*)//; s/ //g')
 for lib in libc6 libstdc++6 libqt6widgets6; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib: '$depends'"
 done
