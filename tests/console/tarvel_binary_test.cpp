@@ -136,6 +136,11 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
         {"unknown_option", {"--verbose"}, 2, "", "--verbose"},
         {"unknown_link", {"--open", "sonar"}, 2, "", "sonar"},
         {"missing_settings_file", {"--config", "/nonexistent/tarvel.ini"}, 2, "", "tarvel.ini"},
+        {"settings_file_is_a_folder",
+         {"--config", "/tmp"},
+         2,
+         "",
+         "tarvel: cannot read the settings file '/tmp': Is a directory"},
     };
     CTempDir dir;
     for (const Row& row : rows) {
