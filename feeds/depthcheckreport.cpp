@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "comm/diagout.h"
+
 namespace {
 
 void SayOnStandardError(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    DiagErr("%s\n", line.c_str());
 }
 
 // The line said for an implausible depth.

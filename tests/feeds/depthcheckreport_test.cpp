@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/diagout.h"
+
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -51,6 +53,16 @@ TEST(CDepthCheckReport, ImplausibleFirstDepthIsSaid) {
     CDepthCheckReport report([&said](const std::string& line) { said.push_back(line); });
     EXPECT_EQ(report.Check(kNan), EDepthCheck::NotFinite);
     EXPECT_EQ(said, std::vector<std::string>{kNotFinite});
+}
+
+// Without a sink of its own, the report goes to standard error through the diagnostic
+// output.
+TEST(CDepthCheckReport, SaysOnStandardErrorByDefault) {
+    testing::internal::CaptureStderr();
+    CDepthCheckReport report;
+    report.Check(-407.0);
+    DiagFlush(20000);  // the bound only stops a broken test from hanging
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kOutside407 + "\n");
 }
 
 }  // namespace
