@@ -278,6 +278,7 @@ std::string SettingsHelp() {
            "                     ran and the longest and 99th-percentile time one took\n"
            "  -h, --help         show this text\n"
            "\n"
-           "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT or SIGTERM,\n"
-           "2 for a refused option or setting, 3 when the screenshot cannot be written.\n";
+           "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT, SIGTERM or\n"
+           "SIGHUP, 2 for a refused option or setting, 3 when the screenshot cannot be\n"
+           "written.\n";
 }

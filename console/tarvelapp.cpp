@@ -1,6 +1,7 @@
 #include "console/tarvelapp.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,7 @@ void TakeScreenshot(void* arg) {
     pActions->pDlg->EndDialog(bWritten ? kScreenshotWritten : kScreenshotFailed);
 }
 
-// SIGINT and SIGTERM end the console as OK does.
+// SIGINT, SIGTERM and SIGHUP end the console as OK does.
 void Terminate(void* arg) {
     static_cast<CtarvelDlg*>(arg)->OnBnClickedOk();
 }
@@ -54,6 +55,9 @@ void ExitAfterFlush(int code) {
 }  // namespace
 
 int CtarvelApp::Run(int argc, char** argv) {
+    // A reader of standard output or error that goes away (a pipe into a program that
+    // ended) must not end the console: writes to it fail with EPIPE instead.
+    signal(SIGPIPE, SIG_IGN);
     // The diagnostic lines must reach a piped reader as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 

@@ -18,7 +18,7 @@ public:
     // Calls fn on the window thread as soon as the event loop runs.
     static void Post(void (*fn)(void*), void* arg);
     // Calls fn on the window thread (never inside the signal handler) when the process
-    // receives SIGINT or SIGTERM; signals that arrive together may give one call. A later
+    // receives SIGINT, SIGTERM or SIGHUP; signals that arrive together may give one call. A later
     // call replaces the earlier fn. Does nothing while no CApplication exists.
     static void OnTerminationSignal(void (*fn)(void*), void* arg);
 
