@@ -57,7 +57,7 @@ void ExitAfterFlush(int code) {
 int CtarvelApp::Run(int argc, char** argv) {
     // A reader of standard output or error that goes away (a pipe into a program that
     // ended) must not end the console: writes to it fail with EPIPE instead.
-    signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     // The diagnostic lines must reach a piped reader as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
