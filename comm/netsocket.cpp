@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "comm/diagout.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int CNetSocket::Attach() {
         return result;
     const int err = ConnectWithin(m_socket, m_address, m_connectTimeoutMs);
     if (err != 0) {
-        printf("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
+        DiagOut("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
         Close();
         errno = err;
         return -3;
@@ -153,7 +154,7 @@ int CNetSocket::OpenStreamClient(int port, uint32_t address, int family) {
     CreateStream();
     SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
     if (Attach() < 0) {
-        printf("SS: Attach failed to client stream!\n");
+        DiagOut("SS: Attach failed to client stream!\n");
         return m_socket;
     }
     const int flags = fcntl(m_socket, F_GETFL);
@@ -182,7 +183,7 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags) {
                                 reinterpret_cast<const sockaddr*>(&m_address),
                                 static_cast<socklen_t>(m_addressLength));
     if (sent < 0) {
-        perror("SS");  // "SS: <reason>"
+        DiagPerror("SS");  // "SS: <reason>"
         return -1;
     }
     return static_cast<int>(sent);

@@ -1,6 +1,11 @@
 #include "console/settings.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -84,14 +89,29 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+// Reads the whole file at `path` into `text`. Returns 0, or the errno of the failure: a
+// folder gives EISDIR (a stream would open it and read nothing, in silence).
+int ReadFile(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    std::string content;
+    char chunk[4096];
+    while (err == 0) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0)
+            content.append(chunk, static_cast<size_t>(n));
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            err = errno;
+    }
+    close(fd);
+    if (err == 0)
+        text = std::move(content);
+    return err;
 }
 
 }  // namespace
@@ -213,11 +233,15 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
         configPath = DefaultConfigPath(xdgConfigHome, home);
     std::string text;
     if (!configPath.empty()) {
-        if (ReadFile(configPath, text)) {
+        // Only a default file that does not exist is passed over; one that exists but
+        // cannot be read would otherwise drop the site's settings unseen.
+        const int err = ReadFile(configPath, text);
+        const bool bMissingDefault = !bExplicitConfig && (err == ENOENT || err == ENOTDIR);
+        if (err == 0) {
             if (!ApplyIniText(text, configPath, s, message))
                 return ESettingsOutcome::Error;
-        } else if (bExplicitConfig) {
-            message = "cannot read the settings file '" + configPath + "'";
+        } else if (!bMissingDefault) {
+            message = "cannot read the settings file '" + configPath + "': " + std::strerror(err);
             return ESettingsOutcome::Error;
         }
     }
@@ -254,6 +278,7 @@ std::string SettingsHelp() {
            "                     ran and the longest and 99th-percentile time one took\n"
            "  -h, --help         show this text\n"
            "\n"
-           "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT or SIGTERM,\n"
-           "2 for a refused option or setting, 3 when the screenshot cannot be written.\n";
+           "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT, SIGTERM or\n"
+           "SIGHUP, 2 for a refused option or setting, 3 when the screenshot cannot be\n"
+           "written.\n";
 }

@@ -64,7 +64,9 @@ bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSet
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 
 // Builds the settings from defaults, the INI file and the arguments (argv[0] is the
-// program). A missing default INI file is not an error; a missing --config file is.
+// program). A default INI file that does not exist is not an error; any other file that
+// cannot be read (a missing --config file, a folder, one without read permission) is, and
+// `message` names the file and the reason.
 // Fills the depth and CTD hosts from their defaults, then checks every address.
 ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* xdgConfigHome,
                               const char* home, ConsoleSettings& s, std::string& message);

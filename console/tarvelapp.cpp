@@ -1,11 +1,13 @@
 #include "console/tarvelapp.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "comm/diagout.h"
 #include "comm/serialport.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
@@ -33,14 +35,29 @@ void TakeScreenshot(void* arg) {
     pActions->pDlg->EndDialog(bWritten ? kScreenshotWritten : kScreenshotFailed);
 }
 
-// SIGINT and SIGTERM end the console as OK does.
+// SIGINT, SIGTERM and SIGHUP end the console as OK does.
 void Terminate(void* arg) {
     static_cast<CtarvelDlg*>(arg)->OnBnClickedOk();
+}
+
+// How long an ending console waits for its queued diagnostic lines to be written; a
+// reader that does not drain them must not keep it from ending.
+constexpr int kExitFlushMs = 1000;
+
+// OK's end: at once, nothing closed or released on the way, but the diagnostic lines and
+// what the C library holds are written first (bounded), so a piped reader sees them.
+void ExitAfterFlush(int code) {
+    DiagFlush(kExitFlushMs);
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace
 
 int CtarvelApp::Run(int argc, char** argv) {
+    // A reader of standard output or error that goes away (a pipe into a program that
+    // ended) must not end the console: writes to it fail with EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
     // The diagnostic lines must reach a piped reader as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -60,7 +77,9 @@ int CtarvelApp::Run(int argc, char** argv) {
     }
     if (!settings.serialDir.empty())
         CSerialPort::SetDeviceDirectory(settings.serialDir);
-    return InitInstance(argc, argv, settings);
+    const int code = InitInstance(argc, argv, settings);
+    DiagFlush(kExitFlushMs);
+    return code;
 }
 
 int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& settings) {
@@ -71,6 +90,7 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
     std::setlocale(LC_NUMERIC, "C");
 
     CtarvelDlg dlg(settings);
+    dlg.SetExitFunction(ExitAfterFlush);
     StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath};
     CApplication::OnTerminationSignal(Terminate, &dlg);
     if (actions.openLinks != 0)

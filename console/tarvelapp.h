@@ -8,8 +8,8 @@ class CtarvelApp {
 public:
     // Runs the console for this command line and returns the process's exit code:
     // 0 after Cancel, --help or a written screenshot; 2 for a refused option or
-    // setting; 3 when the screenshot cannot be written. OK, SIGINT and SIGTERM end
-    // the process with 1 without returning.
+    // setting; 3 when the screenshot cannot be written. OK, SIGINT, SIGTERM and SIGHUP
+    // end the process with 1 without returning. SIGPIPE is ignored from the start.
     int Run(int argc, char** argv);
 
 private:

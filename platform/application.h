@@ -25,7 +25,7 @@ public:
     // handles what is due now (every watch that is ready is served once) without waiting.
     static void ProcessEvents(int ms);
     // Calls fn on the window thread (never inside the signal handler) when the process
-    // receives SIGINT or SIGTERM; signals that arrive together may give one call. A later
+    // receives SIGINT, SIGTERM or SIGHUP; signals that arrive together may give one call. A later
     // call replaces the earlier fn. Does nothing while no CApplication exists.
     static void OnTerminationSignal(void (*fn)(void*), void* arg);
 

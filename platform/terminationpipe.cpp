@@ -41,16 +41,14 @@ CTerminationPipe::CTerminationPipe(void (*fn)(void*), void* arg) : m_fn(fn), m_a
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &m_oldInt);
-    sigaction(SIGTERM, &action, &m_oldTerm);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &m_old[i]);
 }
 
 CTerminationPipe::~CTerminationPipe() {
     if (!IsOpen()) {
         return;
     }
-    sigaction(SIGINT, &m_oldInt, nullptr);
-    sigaction(SIGTERM, &m_oldTerm, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &m_old[i], nullptr);
     s_fdSignalWrite.store(-1);
     m_pNotifier.reset();
     close(m_fdRead);

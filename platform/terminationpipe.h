@@ -1,10 +1,13 @@
-// CTerminationPipe: turns SIGINT and SIGTERM into a call on the window thread. The signal
-// handler only writes a byte into a pipe; a socket notifier on the read end drains it and
-// calls fn from the event loop, where any work is safe.
+// CTerminationPipe: turns SIGINT, SIGTERM and SIGHUP into a call on the window thread. The
+// signal handler only writes a byte into a pipe; a socket notifier on the read end drains
+// it and calls fn from the event loop, where any work is safe. SIGHUP (the terminal or the
+// session that started the console has gone) ends the console as the other two do, not
+// by the default action, which would leave no time to complete the raw log.
 #pragma once
 
 #include <signal.h>
 
+#include <iterator>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,7 +30,8 @@ private:
     void* m_arg;
     int m_fdRead = -1;
     int m_fdWrite = -1;
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
+    // The signals caught, and the handlers they had before.
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_old[std::size(kSignals)]{};
     std::unique_ptr<QSocketNotifier> m_pNotifier;
 };

@@ -13,12 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "comm/diagout.h"
+
 namespace {
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+
+// What the endpoint printed since the capture began: its lines go through the diagnostic
+// output's writer, so they are flushed into the capture first. The bound only stops a
+// broken test from hanging.
+std::string GetCapturedStdout() {
+    DiagFlush(20000);
+    return testing::internal::GetCapturedStdout();
+}
+std::string GetCapturedStderr() {
+    DiagFlush(20000);
+    return testing::internal::GetCapturedStderr();
+}
 
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
 

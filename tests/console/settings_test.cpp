@@ -144,6 +144,61 @@ TEST(Settings, ExplicitConfigFileReplacesTheDefaultOne) {
     EXPECT_EQ(s.rockIp, "127.3.0.3");
 }
 
+// A settings file that exists but cannot be read is refused with its name and the reason;
+// only a default file that is not there is passed over.
+TEST(Settings, UnreadableSettingsFileIsRefused) {
+    struct Row {
+        const char* name;
+        const char* folder;          // made under the config home; null: none
+        const char* file;            // written under the config home; null: none
+        const char* explicitConfig;  // --config value under the config home; null: none
+        ESettingsOutcome outcome;
+        const char* messageHas;
+    };
+    const Row rows[] = {
+        {"explicit_folder", "ini", nullptr, "ini", ESettingsOutcome::Error, "Is a directory"},
+        {"explicit_missing", nullptr, nullptr, "none.ini", ESettingsOutcome::Error,
+         "No such file or directory"},
+        {"default_is_a_folder", "tarvel/tarvel.ini", nullptr, nullptr, ESettingsOutcome::Error,
+         "Is a directory"},
+        {"default_missing", nullptr, nullptr, nullptr, ESettingsOutcome::Run, ""},
+        {"default_folder_is_a_file", nullptr, "tarvel", nullptr, ESettingsOutcome::Run, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CConfigHome home;
+        if (row.folder != nullptr)
+            fs::create_directories(fs::path(home.Path()) / row.folder);
+        if (row.file != nullptr)
+            home.Write("", row.file);
+        std::vector<std::string> args{"tarvel"};
+        std::string named = (fs::path(home.Path()) / "tarvel/tarvel.ini").string();
+        if (row.explicitConfig != nullptr) {
+            named = (fs::path(home.Path()) / row.explicitConfig).string();
+            args.insert(args.end(), {"--config", named});
+        }
+        ConsoleSettings s;
+        std::string message;
+        ASSERT_EQ(LoadSettings(args, home.Path(), nullptr, s, message), row.outcome) << message;
+        if (row.outcome == ESettingsOutcome::Error) {
+            EXPECT_EQ(message, "cannot read the settings file '" + named + "': " + row.messageHas);
+        }
+    }
+}
+
+// Read permission is not checked for root, so this case runs only for other users.
+TEST(Settings, SettingsFileWithoutReadPermissionIsRefused) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads files without read permission";
+    CConfigHome home;
+    const std::string file = home.Write("reson-ip = 127.1.0.1\n");
+    fs::permissions(file, fs::perms::none);
+    ConsoleSettings s;
+    std::string message;
+    ASSERT_EQ(LoadSettings({"tarvel"}, home.Path(), nullptr, s, message), ESettingsOutcome::Error);
+    EXPECT_EQ(message, "cannot read the settings file '" + file + "': Permission denied");
+}
+
 TEST(Settings, DefaultConfigPath) {
     struct Row {
         const char* name;

@@ -1,7 +1,9 @@
 // The tarvel program as an operator or a script runs it: options, exit codes, the
-// screenshot, and an unattended run ended by SIGTERM.
+// screenshot, an unattended run ended by SIGTERM or SIGHUP, and one whose standard output
+// has no reader.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -28,20 +30,30 @@ private:
     fs::path m_path;
 };
 
+// Whether the console's standard output has a reader.
+enum class EStdout { Read, ReaderGone };
+
 // A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
-// own settings file is never read: every run names an empty one.
+// own settings file is never read: every run names an empty one. With ReaderGone, the
+// read end of the output's pipe is closed before the console starts.
 class CTarvelProcess {
 public:
-    CTarvelProcess(const std::vector<std::string>& args, const fs::path& cwd) {
+    CTarvelProcess(const std::vector<std::string>& args, const fs::path& cwd,
+                   EStdout stdoutReader = EStdout::Read) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
             throw std::runtime_error("pipe failed");
+        if (stdoutReader == EStdout::ReaderGone) {
+            close(out[0]);
+            out[0] = -1;
+        }
         m_pid = fork();
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
-            close(out[0]);
+            if (out[0] >= 0)
+                close(out[0]);
             close(err[0]);
             if (chdir(cwd.c_str()) != 0)
                 _exit(127);
@@ -84,6 +96,25 @@ public:
     }
 
     void Signal(int sig) { kill(m_pid, sig); }
+    // True while the process has not ended.
+    bool IsRunning() const { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    // The signals the process ignores, from its status in /proc.
+    sigset_t IgnoredSignals() const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        unsigned long long mask = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigIgn:", 0) == 0)
+                mask = std::stoull(line.substr(7), nullptr, 16);
+        }
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig = 1; sig <= 64; ++sig) {
+            if (mask & (1ull << (sig - 1)))
+                sigaddset(&set, sig);
+        }
+        return set;
+    }
 
     // Reads both outputs to their ends and returns the exit code; -1 when the process did
     // not exit normally.
@@ -103,6 +134,8 @@ public:
 
 private:
     static bool ReadMore(const testpeer::CFd& fd, std::string& into) {
+        if (fd.Get() < 0)
+            return false;
         char buf[4096];
         if (!testpeer::WaitReadable(fd.Get(), 20000))
             return false;
@@ -136,6 +169,11 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
         {"unknown_option", {"--verbose"}, 2, "", "--verbose"},
         {"unknown_link", {"--open", "sonar"}, 2, "", "sonar"},
         {"missing_settings_file", {"--config", "/nonexistent/tarvel.ini"}, 2, "", "tarvel.ini"},
+        {"settings_file_is_a_folder",
+         {"--config", "/tmp"},
+         2,
+         "",
+         "tarvel: cannot read the settings file '/tmp': Is a directory"},
     };
     CTempDir dir;
     for (const Row& row : rows) {
@@ -163,19 +201,46 @@ TEST(TarvelProgram, ScreenshotWritesAPngAndExitsZero) {
 }
 
 // With nothing listening, the three TCP links report their refused connections and the
-// console runs on until SIGTERM ends it as OK does: exit code 1, raw log closed.
-TEST(TarvelProgram, UnattendedRunEndsOnSigterm) {
+// console runs on until SIGTERM, or SIGHUP (its terminal gone), ends it as OK does: exit
+// code 1, raw log closed.
+TEST(TarvelProgram, UnattendedRunEndsOnSigtermOrSighup) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        CTempDir dir;
+        const fs::path ports = dir.Path() / "ports";  // no devices: the serial links stay closed
+        fs::create_directory(ports);
+        const std::string address = testpeer::UniqueLoopbackAddress();
+        CTarvelProcess tarvel(
+            {"--headless", "--open", "all", "--serial-dir", ports.string(), "--reson-ip", address,
+             "--rock-ip", address, "--3datdepth-ip", address},
+            dir.Path());
+        EXPECT_EQ(tarvel.WaitForLines("SS:", 6), 6) << tarvel.Stdout();
+        tarvel.Signal(signal);
+        EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+        EXPECT_TRUE(fs::exists(dir.Path() / "kearfottRaw.out"));
+    }
+}
+
+// The reader of the console's standard output has gone before the console prints its
+// first line (the depth feed's refused connection). Printing fails instead of ending the
+// console: it goes on to open the lidar link, whose connection shows it got past the
+// lines, ignores SIGPIPE, and still ends as OK does on SIGTERM.
+TEST(TarvelProgram, StandardOutputWithoutReaderDoesNotEndTheConsole) {
     CTempDir dir;
-    const fs::path ports = dir.Path() / "ports";  // no devices: the serial links stay closed
+    const fs::path ports = dir.Path() / "ports";
     fs::create_directory(ports);
     const std::string address = testpeer::UniqueLoopbackAddress();
-    CTarvelProcess tarvel({"--headless", "--open", "all", "--serial-dir", ports.string(),
-                           "--reson-ip", address, "--rock-ip", address, "--3datdepth-ip", address},
-                          dir.Path());
-    EXPECT_EQ(tarvel.WaitForLines("SS:", 6), 6) << tarvel.Stdout();
+    testpeer::CTcpListener lidar(address, 2003);
+    CTarvelProcess tarvel({"--headless", "--open", "parosci,3datdepth", "--serial-dir",
+                           ports.string(), "--reson-ip", address, "--3datdepth-ip", address},
+                          dir.Path(), EStdout::ReaderGone);
+    const testpeer::CFd link = lidar.Accept();
+    ASSERT_GE(link.Get(), 0) << "the console did not get past its lines";
+    EXPECT_TRUE(tarvel.IsRunning());
+    const sigset_t ignored = tarvel.IgnoredSignals();
+    EXPECT_TRUE(sigismember(&ignored, SIGPIPE));
     tarvel.Signal(SIGTERM);
     EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
-    EXPECT_TRUE(fs::exists(dir.Path() / "kearfottRaw.out"));
 }
 
 }  // namespace

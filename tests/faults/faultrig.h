@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/diagout.h"
 #include "comm/lebytes.h"
 #include "console/controlids.h"
 #include "nav/kearfottmsg.h"
@@ -194,9 +195,13 @@ inline bool SendText(const testpeer::CFd& fd, const std::string& text) {
 // The console's standard output and error, captured from construction until Take(); a
 // failed assertion that leaves the test early still gets them back. Test failures met
 // meanwhile are printed into the capture too, so a failed test shows what was captured.
+// Diagnostic lines are written by the diagnostic output's writer thread: they are flushed
+// at both ends, so that each capture holds the lines of its own time. The flushes' bound
+// only stops a broken test from hanging.
 class CConsoleOutput {
 public:
     CConsoleOutput() {
+        DiagFlush(kGuardFlushMs);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
     }
@@ -208,6 +213,7 @@ public:
     CConsoleOutput& operator=(const CConsoleOutput&) = delete;
 
     void Take() {
+        DiagFlush(kGuardFlushMs);
         m_out = testing::internal::GetCapturedStdout();
         m_err = testing::internal::GetCapturedStderr();
         m_bTaken = true;
@@ -218,6 +224,7 @@ public:
     const std::string& Err() const { return m_err; }
 
 private:
+    static constexpr int kGuardFlushMs = 20000;
     bool m_bTaken = false;
     std::string m_out;
     std::string m_err;

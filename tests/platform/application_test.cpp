@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,8 +32,8 @@ TEST(Application, PostRunsOnTheEventLoopNotBefore) {
 }
 
 TEST(Application, TerminationSignalsReachTheWindowThread) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
         // Static: the handler stays installed after the test.
         static int calls;
         calls = 0;

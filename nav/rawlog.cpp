@@ -1,0 +1,172 @@
+#include "nav/rawlog.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "comm/diagout.h"
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
+// Cuts the last `part` bytes off the file open on `fd`. Returns "", or why it could not.
+std::string CutOff(int fd, off_t part) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (st.st_size < part)
+        return "the file is shorter than what was written";
+    return ftruncate(fd, st.st_size - part) == 0 ? "" : std::strerror(errno);
+}
+
+void SayOnStandardError(const std::string& line) {
+    DiagErr("%s\n", line.c_str());
+}
+
+}  // namespace
+
+CRawLog::CRawLog(const std::string& path, NowFn now, SayFn say)
+    : m_path(AbsolutePath(path)),
+      m_now(now ? std::move(now) : NowFn(Clock::now)),
+      m_say(say ? std::move(say) : SayFn(SayOnStandardError)),
+      m_write(::write) {
+    Open(m_now());
+}
+
+CRawLog::~CRawLog() {
+    Close();
+}
+
+void CRawLog::SetWriteFunction(WriteFn fn) {
+    m_write = fn != nullptr ? fn : ::write;
+}
+
+int CRawLog::Append(const uint8_t* frame, size_t n) {
+    const uint16_t length = static_cast<uint16_t>(n);
+    if (length != n)
+        return -1;
+    return Append(frame, n, &length, 1);
+}
+
+int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths, int frameCount) {
+    size_t total = 0;
+    for (int i = 0; i < frameCount; ++i) total += frameLengths[i];
+    if (frameCount < 0 || total != n)
+        return -1;
+    if (frameCount == 0)
+        return 0;
+
+    const Clock::time_point now = m_now();
+    if (m_fd < 0 && (now < m_nextRetry || !Open(now))) {
+        Lose(frameCount);
+        return 0;
+    }
+
+    size_t written = 0;
+    int err = 0;
+    while (written < n) {
+        const ssize_t r = m_write(m_fd, bytes + written, n - written);
+        if (r > 0) {
+            written += static_cast<size_t>(r);
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else {
+            err = r < 0 ? errno : EIO;  // no progress and no reason: take it as an I/O error
+            break;
+        }
+    }
+    if (err == 0) {
+        m_logged += frameCount;
+        if (m_problemKind != EProblem::None)
+            Recover();
+        return frameCount;
+    }
+
+    // With O_APPEND the bytes that went out are the file's last `written` bytes.
+    int whole = 0;
+    size_t wholeBytes = 0;
+    while (whole < frameCount && wholeBytes + frameLengths[whole] <= written) {
+        wholeBytes += frameLengths[whole];
+        ++whole;
+    }
+    std::string reason = std::strerror(err);
+    if (written > wholeBytes) {
+        const std::string why = CutOff(m_fd, static_cast<off_t>(written - wholeBytes));
+        if (!why.empty())
+            reason += "; the frame written in part could not be cut off: " + why;
+    }
+    m_logged += whole;
+    Lose(frameCount - whole);
+    // The descriptor is given up: one that a remount or a device error broke stays
+    // broken, and the retry opens the file afresh.
+    Close();
+    Fail(EProblem::Write, reason, now);
+    return whole;
+}
+
+void CRawLog::Retry(Clock::time_point now) {
+    if (m_fd < 0 && now >= m_nextRetry)
+        Open(now);
+}
+
+bool CRawLog::Open(Clock::time_point now) {
+    const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Fail(EProblem::Open, std::strerror(errno), now);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        close(fd);
+        Fail(EProblem::Open, err == EWOULDBLOCK ? "locked by another console" : std::strerror(err),
+             now);
+        return false;
+    }
+    m_fd = fd;
+    // After a write failure the log is not working again until a write goes through.
+    if (m_problemKind == EProblem::Open)
+        Recover();
+    return true;
+}
+
+void CRawLog::Close() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+void CRawLog::Fail(EProblem kind, const std::string& reason, Clock::time_point now) {
+    m_problemKind = kind;
+    m_nextRetry = now + kRetryInterval;
+    std::string problem = "raw log " + m_path + ": " + reason + "; frames are not being logged";
+    if (problem == m_problem)
+        return;
+    m_problem = std::move(problem);
+    m_say("tarvel: " + m_problem);
+}
+
+void CRawLog::Recover() {
+    m_say("tarvel: raw log " + m_path + ": logging again; " + std::to_string(m_lostInProblem) +
+          " frames were not logged");
+    m_problemKind = EProblem::None;
+    m_problem.clear();
+    m_lostInProblem = 0;
+}
+
+void CRawLog::Lose(int frames) {
+    m_lost += frames;
+    m_lostInProblem += frames;
+}
