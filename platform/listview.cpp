@@ -1,7 +1,19 @@
 #include <QTreeWidget>
+#include <ctime>
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/listrow.h"
+
+namespace {
+
+int64_t SystemUtcSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+}  // namespace
+
+CListView::CListView() : m_clock(SystemUtcSeconds) {}
 
 void CListView::Bind(CDialog& dlg, int id) {
     m_pView = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(id));
@@ -19,7 +31,8 @@ void CListView::InsertTop(const std::string& text) {
     if (m_pView == nullptr) {
         return;
     }
-    m_pView->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{QString::fromStdString(text)}));
+    const std::string row = ListRowText(m_clock(), text);
+    m_pView->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{QString::fromStdString(row)}));
     SetMaxRows(m_maxRows);
 }
 
@@ -29,7 +42,13 @@ int CListView::GetItemCount() const {
 
 std::string CListView::GetItemText(int row) const {
     const QTreeWidgetItem* pItem = m_pView != nullptr ? m_pView->topLevelItem(row) : nullptr;
-    return pItem != nullptr ? pItem->text(0).toStdString() : std::string();
+    return pItem != nullptr ? pItem->text(0).mid(kListRowTimeLength + 1).toStdString()
+                            : std::string();
+}
+
+std::string CListView::GetItemTime(int row) const {
+    const QTreeWidgetItem* pItem = m_pView != nullptr ? m_pView->topLevelItem(row) : nullptr;
+    return pItem != nullptr ? pItem->text(0).left(kListRowTimeLength).toStdString() : std::string();
 }
 
 std::string CListView::GetColumnTitle() const {
@@ -44,4 +63,8 @@ void CListView::SetMaxRows(int maxRows) {
     while (m_pView->topLevelItemCount() > m_maxRows) {
         delete m_pView->takeTopLevelItem(m_pView->topLevelItemCount() - 1);
     }
+}
+
+void CListView::SetClock(UtcClock clock) {
+    m_clock = std::move(clock);
 }
