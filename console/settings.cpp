@@ -1,5 +1,7 @@
 #include "console/settings.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -84,6 +86,20 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
     return true;
 }
 
+// The longest wait --screenshot-after takes: a day.
+constexpr double kMaxScreenshotAfterSeconds = 86400.0;
+
+// Seconds, a decimal number from 0 to a day, as milliseconds; false for anything else.
+bool ParseScreenshotAfter(const std::string& text, int& ms) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double seconds = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || !(seconds >= 0.0 && seconds <= kMaxScreenshotAfterSeconds))
+        return false;
+    ms = static_cast<int>(std::lround(seconds * 1000.0));
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -153,6 +169,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
     std::string configPath;
     bool bExplicitConfig = false;
     unsigned checks = 0;
+    bool bScreenshotAfter = false;
     for (size_t i = 1; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -177,7 +194,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
         }
         const SiteKey* pKey = name.rfind("--", 0) == 0 ? FindSiteKey(name.substr(2)) : nullptr;
         bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
-                      name == "--check" || name == "--screenshot";
+                      name == "--check" || name == "--screenshot" || name == "--screenshot-after";
         if (!bKnown) {
             message = "unknown option '" + args[i] + "' (see --help)";
             return ESettingsOutcome::Error;
@@ -202,9 +219,21 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             if (!ParseNameList(value, kCheckNames, "--check", checks, message)) {
                 return ESettingsOutcome::Error;
             }
+        } else if (name == "--screenshot-after") {
+            if (!ParseScreenshotAfter(value, s.screenshotAfterMs)) {
+                message = "--screenshot-after needs a number of seconds from 0 to 86400, not '" +
+                          value + "'";
+                return ESettingsOutcome::Error;
+            }
+            bScreenshotAfter = true;
         } else {
             s.screenshotPath = value;
         }
+    }
+    // A wait for a screenshot that is never taken would pass without a word.
+    if (bScreenshotAfter && s.screenshotPath.empty()) {
+        message = "--screenshot-after needs --screenshot";
+        return ESettingsOutcome::Error;
     }
     s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;
     s.bCheckGpsAid = s.bCheckGpsAid || (checks & kCheckGpsAid) != 0;
@@ -250,6 +279,8 @@ std::string SettingsHelp() {
            "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
            "                     always pressed in that order\n"
            "  --screenshot FILE  write the dialog after start-up to a PNG file and exit\n"
+           "  --screenshot-after SECONDS\n"
+           "                     let the links run this long first (default 0)\n"
            "  --tick-stats       at exit, print to standard error how many poll cycles\n"
            "                     ran and the longest and 99th-percentile time one took\n"
            "  -h, --help         show this text\n"

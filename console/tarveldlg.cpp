@@ -115,6 +115,7 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkLatLonValid.Bind(*this, kIdLatLonValid);
     m_chkGpsAid.SetChecked(m_settings.bCheckGpsAid);
     m_chkLatLonValid.SetChecked(m_settings.bCheckLatLonValid);
+    SetUpOpInputGroup();
     return true;
 }
 
@@ -125,10 +126,6 @@ void CtarvelDlg::OnCommand(int id) {
             return;
         }
     }
-    if (id == kIdOk) {
-        OnBnClickedOk();
-        return;
-    }
     CDialog::OnCommand(id);
 }
 
@@ -137,10 +134,6 @@ void CtarvelDlg::PressLinkButtons(unsigned links) {
         if (links & link.bit)
             (this->*(link.handler))();
     }
-}
-
-void CtarvelDlg::OnOK() {
-    OnBnClickedOk();
 }
 
 void CtarvelDlg::OnBnClickedOk() {

@@ -33,6 +33,7 @@ public:
 
     CListView();
     void Bind(CDialog& dlg, int id);
+    // The one column: at least widthPx wide, and as wide as the view when that is wider.
     void InsertColumn(const std::string& title, int widthPx);
     // Inserts a row for `text` at index 0, stamped with the clock's time now.
     void InsertTop(const std::string& text);

@@ -95,7 +95,6 @@ QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
             pView->setHeaderLabel(QString());
             pView->setRootIsDecorated(false);
             pView->setUniformRowHeights(true);
-            pView->header()->setStretchLastSection(false);
             pWidget = pView;
             break;
         }

@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <ctime>
 
@@ -19,11 +20,15 @@ void CListView::Bind(CDialog& dlg, int id) {
     m_pView = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(id));
 }
 
+// The column is widthPx wide at least and fills a wider view, so that a window the operator
+// widened shows longer lines whole.
 void CListView::InsertColumn(const std::string& title, int widthPx) {
     if (m_pView == nullptr) {
         return;
     }
     m_pView->setHeaderLabel(QString::fromStdString(title));
+    m_pView->header()->setMinimumSectionSize(widthPx);
+    m_pView->header()->setStretchLastSection(true);
     m_pView->setColumnWidth(0, widthPx);
 }
 

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 #include <map>
 #include <ostream>
 
+#include "platform/controls.h"
 #include "tests/platform/testdialog.h"
 
 // Found by the test framework's printer beside CRect, in the global namespace.
@@ -65,15 +67,26 @@ TEST(DialogLayout, ControlsFollowTheGrowthTheirTemplateGives) {
 }
 
 // The operator drags the frame or maximises: the window library resizes the shown window.
+// A list's column fills the wider list, so longer lines show whole.
 TEST(DialogLayout, AShownWindowLaysOutOnItsOwnResize) {
     CRecordingDialog dlg;
     ShowActive(dlg);
-    const CRect list = dlg.GetDlgItemRect(kIdList);
+    CListView list;
+    list.Bind(dlg, kIdList);
+    list.InsertColumn("Data", 60);
+    const CRect listRect = dlg.GetDlgItemRect(kIdList);
     const CRect ok = dlg.GetDlgItemRect(kIdOk);
-    dlg.Window()->resize(dlg.Window()->width() + 40, dlg.Window()->height() + 30);
+    auto* pView = static_cast<QTreeWidget*>(dlg.GetDlgItem(kIdList));
     QApplication::processEvents();
-    EXPECT_EQ(dlg.GetDlgItemRect(kIdList), Grown(list, 40, 30));
-    EXPECT_EQ(dlg.GetDlgItemRect(kIdOk), Moved(ok, 40, 30));
+    const int columnBefore = pView->columnWidth(0);
+    EXPECT_GE(columnBefore, 60);
+
+    dlg.Window()->resize(dlg.Window()->width() + 240, dlg.Window()->height() + 30);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.GetDlgItemRect(kIdList), Grown(listRect, 240, 30));
+    EXPECT_EQ(dlg.GetDlgItemRect(kIdOk), Moved(ok, 240, 30));
+    EXPECT_EQ(pView->columnWidth(0), pView->viewport()->width());
+    EXPECT_GE(pView->columnWidth(0), columnBefore + 200);
 }
 
 }  // namespace
