@@ -56,8 +56,9 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         output.Take();
 
         ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 2);
-        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), after);
-        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(1), before);
+        // Each row shows its sentence without the line end.
+        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), after.substr(0, after.size() - 2));
+        EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(1), before.substr(0, before.size() - 2));
         EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
         EXPECT_EQ(dlg.m_bWinfrogFixValid, 1);
         EXPECT_EQ(output.Out(), "");
