@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/addressedit.h"
 #include "platform/controls.h"
@@ -27,7 +28,9 @@ QRect PixelRect(const ControlSpec& spec) {
 
 }  // namespace
 
-// A title bar with a maximise button and no close box; the frame resizes the window.
+// A title bar with a maximise button; the frame resizes the window. The window library
+// adds the system menu a maximise button needs, and with it some window managers show a
+// close box: closing, like Escape, goes through OnCancel.
 CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMaximizeButtonHint),
