@@ -28,6 +28,9 @@ constexpr int kIdListDepth = 1011;
 // The two check boxes that have an effect.
 constexpr int kIdLatLonValid = 1013;
 constexpr int kIdGpsAidEnable = 1048;
+// The two check boxes whose bits every message carries set.
+constexpr int kIdDopAidEnable = 1049;
+constexpr int kIdDopPingEnable = 1051;
 
 // Counters of the display, written as integers.
 constexpr int kIdNavCycle = 1021;

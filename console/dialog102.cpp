@@ -80,13 +80,28 @@ struct FieldColumn {
     int labelX, labelWidth, editX, editWidth;
 };
 
+// How the window's areas follow it when the operator makes it larger. The three lists
+// share the extra height and take the extra width; what stands below them (the link rows)
+// keeps to the bottom edge, and the right-hand column (the DVL and operational input
+// groups, OK and Cancel) keeps to the right edge. The navigation group stays put.
+constexpr DynamicLayout kStays{};
+constexpr DynamicLayout kRightColumn{100, 0, 0, 0};
+constexpr DynamicLayout kBottomRight{100, 100, 0, 0};
+constexpr DynamicLayout kBottomRows{0, 100, 0, 0};
+constexpr DynamicLayout kListLayouts[] = {
+    {0, 0, 100, 33},
+    {0, 33, 100, 33},
+    {0, 66, 100, 34},
+};
+
 void AddLabelledFields(std::vector<ControlSpec>& out, std::span<const LabelledId> rows,
-                       const FieldColumn& col, int firstY) {
+                       const FieldColumn& col, int firstY, const DynamicLayout& layout) {
     int y = firstY;
     for (const LabelledId& row : rows) {
         out.push_back({kNoId, EControlKind::Label, row.label, col.labelX, y + kLabelDrop,
-                       col.labelWidth, kLabelHeight});
-        out.push_back({row.id, EControlKind::Edit, "", col.editX, y, col.editWidth, kEditHeight});
+                       col.labelWidth, kLabelHeight, layout});
+        out.push_back(
+            {row.id, EControlKind::Edit, "", col.editX, y, col.editWidth, kEditHeight, layout});
         y += kRowPitch;
     }
 }
@@ -96,19 +111,19 @@ DialogTemplate BuildDialog102() {
     std::vector<ControlSpec>& c = t.controls;
 
     c.push_back({kNoId, EControlKind::GroupBox, "Navigation Data", 0, 0, 338, 235});
-    AddLabelledFields(c, kNavColumn1, {6, 61, 68, 110}, kFirstRowY);
-    AddLabelledFields(c, kNavColumn2, {184, 61, 246, 88}, kFirstRowY);
+    AddLabelledFields(c, kNavColumn1, {6, 61, 68, 110}, kFirstRowY, kStays);
+    AddLabelledFields(c, kNavColumn2, {184, 61, 246, 88}, kFirstRowY, kStays);
 
-    c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235});
-    AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY);
-    AddLabelledFields(c, kDvlColumn2, {514, 52, 568, 100}, kFirstRowY);
+    c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235, kRightColumn});
+    AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY, kRightColumn);
+    AddLabelledFields(c, kDvlColumn2, {514, 52, 568, 100}, kFirstRowY, kRightColumn);
 
-    c.push_back({kIdListNav, EControlKind::ListView, "", 7, 238, 319, 40});
-    c.push_back({kIdListWinfrog, EControlKind::ListView, "", 7, 282, 319, 40});
-    c.push_back({kIdListDepth, EControlKind::ListView, "", 7, 326, 319, 38});
+    c.push_back({kIdListNav, EControlKind::ListView, "", 7, 238, 319, 40, kListLayouts[0]});
+    c.push_back({kIdListWinfrog, EControlKind::ListView, "", 7, 282, 319, 40, kListLayouts[1]});
+    c.push_back({kIdListDepth, EControlKind::ListView, "", 7, 326, 319, 38, kListLayouts[2]});
 
     // The frame starts below the depth list so that it does not cross it.
-    c.push_back({kNoId, EControlKind::GroupBox, "I/O Config", 7, 366, 335, 68});
+    c.push_back({kNoId, EControlKind::GroupBox, "I/O Config", 7, 366, 335, 68, kBottomRows});
     struct LinkRow {
         int buttonId;
         const char* caption;
@@ -129,28 +144,29 @@ DialogTemplate BuildDialog102() {
     constexpr int kLinkRowHeight = 14;
     for (const LinkRow& row : linkRows) {
         c.push_back({row.buttonId, EControlKind::OwnerDrawButton, row.caption, row.x, row.y,
-                     kLinkButtonWidth, kLinkRowHeight});
+                     kLinkButtonWidth, kLinkRowHeight, kBottomRows});
         c.push_back({row.companionId, row.companionKind, "", row.x + kLinkButtonWidth + 4, row.y,
-                     row.companionWidth, kLinkRowHeight});
+                     row.companionWidth, kLinkRowHeight, kBottomRows});
     }
 
-    c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178});
+    c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178,
+                 kRightColumn});
     constexpr int kChecksPerColumn = 6;
     constexpr int kCheckPitch = 12;
     int i = 0;
     for (const LabelledId& box : kOpInputChecks) {
         int x = 351 + (i / kChecksPerColumn) * 108;
         int y = 237 + kFirstRowY + (i % kChecksPerColumn) * kCheckPitch;
-        c.push_back({box.id, EControlKind::CheckBox, box.label, x, y, 104, 10});
+        c.push_back({box.id, EControlKind::CheckBox, box.label, x, y, 104, 10, kRightColumn});
         ++i;
     }
     const int fieldsY = 237 + kFirstRowY + kChecksPerColumn * kCheckPitch + 8;
     std::span<const LabelledId> fields(kOpInputFields);
-    AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY);
-    AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY);
+    AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY, kRightColumn);
+    AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY, kRightColumn);
 
-    c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14});
-    c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", 626, 418, 50, 14});
+    c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14, kBottomRight});
+    c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", 626, 418, 50, 14, kBottomRight});
     return t;
 }
 

@@ -108,7 +108,9 @@ void CtarvelDlg::OnBnClickedWinfrogPort() {
 }
 
 void CtarvelDlg::OnBnClickedResonIp() {
-    const std::string address = AddressText(kIdResonAddress);
+    std::string address;
+    if (!TakeAddress(kIdResonAddress, kIdResonIp, "Reson IP", address))
+        return;
     m_pReson.reset();
     // Returns once the client's socket is ready or the client gave up (not ready).
     m_pReson = std::make_unique<CResonClient>(address.c_str());
@@ -117,7 +119,9 @@ void CtarvelDlg::OnBnClickedResonIp() {
 }
 
 void CtarvelDlg::OnBnClickedRockIp() {
-    const std::string address = AddressText(kIdRockAddress);
+    std::string address;
+    if (!TakeAddress(kIdRockAddress, kIdRockIp, "Rock IP", address))
+        return;
     if (!m_pRockSock)
         m_pRockSock = std::make_unique<CNetSocket>();
     m_pRockSock->OpenDatagramClient(kRockPort, address.c_str(), AF_INET);
@@ -128,7 +132,9 @@ void CtarvelDlg::OnBnClickedRockIp() {
 }
 
 void CtarvelDlg::OnBnClicked3DatDepth() {
-    const std::string address = AddressText(kId3DatDepthAddress);
+    std::string address;
+    if (!TakeAddress(kId3DatDepthAddress, kId3DatDepth, "3DatDepth", address))
+        return;
     m_p3DatDepthSock.reset();
     m_p3DatDepthSock = std::make_unique<CNetSocket>();
     m_p3DatDepthSock->OpenStreamClient(k3DatDepthPort, address.c_str(), AF_INET);

@@ -41,4 +41,5 @@ void CtarvelDlg::RunCommandCycle() {
     m_bDepthValid = 0;
     m_bSalinityValid = 0;
     s_tickCount = 0;
+    UpdateOpInputView();
 }

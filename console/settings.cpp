@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -86,6 +88,20 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
         error = std::string(option) + " needs at least one name";
         return false;
     }
+    return true;
+}
+
+// The longest wait --screenshot-after takes: a day.
+constexpr double kMaxScreenshotAfterSeconds = 86400.0;
+
+// Seconds, a decimal number from 0 to a day, as milliseconds; false for anything else.
+bool ParseScreenshotAfter(const std::string& text, int& ms) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double seconds = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || !(seconds >= 0.0 && seconds <= kMaxScreenshotAfterSeconds))
+        return false;
+    ms = static_cast<int>(std::lround(seconds * 1000.0));
     return true;
 }
 
@@ -173,6 +189,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
     std::string configPath;
     bool bExplicitConfig = false;
     unsigned checks = 0;
+    bool bScreenshotAfter = false;
     for (size_t i = 1; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -197,7 +214,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
         }
         const SiteKey* pKey = name.rfind("--", 0) == 0 ? FindSiteKey(name.substr(2)) : nullptr;
         bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
-                      name == "--check" || name == "--screenshot";
+                      name == "--check" || name == "--screenshot" || name == "--screenshot-after";
         if (!bKnown) {
             message = "unknown option '" + args[i] + "' (see --help)";
             return ESettingsOutcome::Error;
@@ -222,9 +239,21 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             if (!ParseNameList(value, kCheckNames, "--check", checks, message)) {
                 return ESettingsOutcome::Error;
             }
+        } else if (name == "--screenshot-after") {
+            if (!ParseScreenshotAfter(value, s.screenshotAfterMs)) {
+                message = "--screenshot-after needs a number of seconds from 0 to 86400, not '" +
+                          value + "'";
+                return ESettingsOutcome::Error;
+            }
+            bScreenshotAfter = true;
         } else {
             s.screenshotPath = value;
         }
+    }
+    // A wait for a screenshot that is never taken would pass without a word.
+    if (bScreenshotAfter && s.screenshotPath.empty()) {
+        message = "--screenshot-after needs --screenshot";
+        return ESettingsOutcome::Error;
     }
     s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;
     s.bCheckGpsAid = s.bCheckGpsAid || (checks & kCheckGpsAid) != 0;
@@ -274,6 +303,8 @@ std::string SettingsHelp() {
            "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
            "                     always pressed in that order\n"
            "  --screenshot FILE  write the dialog after start-up to a PNG file and exit\n"
+           "  --screenshot-after SECONDS\n"
+           "                     let the links run this long first (default 0)\n"
            "  --tick-stats       at exit, print to standard error how many poll cycles\n"
            "                     ran and the longest and 99th-percentile time one took\n"
            "  -h, --help         show this text\n"

@@ -96,7 +96,7 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
     if (actions.openLinks != 0)
         CApplication::Post(PressLinks, &actions);
     if (bScreenshot)
-        CApplication::Post(TakeScreenshot, &actions);
+        CApplication::PostAfter(settings.screenshotAfterMs, TakeScreenshot, &actions);
 
     const int result = dlg.DoModal();
     if (result == kScreenshotFailed) {

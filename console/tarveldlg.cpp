@@ -130,6 +130,7 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkLatLonValid.Bind(*this, kIdLatLonValid);
     m_chkGpsAid.SetChecked(m_settings.bCheckGpsAid);
     m_chkLatLonValid.SetChecked(m_settings.bCheckLatLonValid);
+    SetUpOpInputGroup();
     return true;
 }
 
@@ -140,10 +141,6 @@ void CtarvelDlg::OnCommand(int id) {
             return;
         }
     }
-    if (id == kIdOk) {
-        OnBnClickedOk();
-        return;
-    }
     CDialog::OnCommand(id);
 }
 
@@ -152,10 +149,6 @@ void CtarvelDlg::PressLinkButtons(unsigned links) {
         if (links & link.bit)
             (this->*(link.handler))();
     }
-}
-
-void CtarvelDlg::OnOK() {
-    OnBnClickedOk();
 }
 
 void CtarvelDlg::OnBnClickedOk() {

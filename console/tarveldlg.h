@@ -48,7 +48,8 @@ public:
     void PressLinkButtons(unsigned links);
 
     // OK: ends the dialog, deletes the navigator link (which completes its raw log) and
-    // ends the process with exit code 1 through the exit function.
+    // ends the process with exit code 1 through the exit function, at once. The OK button
+    // and Enter come here through OnOK, which asks first while a link is open.
     void OnBnClickedOk();
     // Replaces the process exit for tests; null restores it.
     void SetExitFunction(ExitFn fn);
@@ -145,10 +146,29 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCommand(int id) override;
-    // Enter presses the default button: the same as a click on OK.
+    // The OK button, and Enter, which presses the default button.
     void OnOK() override;
 
+    // The operator's window (dlgending.cpp, dlgopinputview.cpp, dlgaddress.cpp).
+    // Cancel, Escape and the close box. Like OK, they ask first while a link is open.
+    void OnCancel() override;
+
 private:
+    enum class EEnd { Ok, Cancel };
+    // Ends as OK (OnBnClickedOk) or Cancel does; while a link is open and the run is not
+    // unattended, only once the operator answers Yes.
+    void EndAfterAsking(EEnd how);
+    void End(EEnd how);
+    bool AnyLinkOpen() const;
+    // Disables the check boxes the console never reads; ticks the two always sent.
+    void SetUpOpInputGroup();
+    // Shows in the group's six fields what the navigator link's last message carried.
+    void UpdateOpInputView();
+    // The text of address field `addressId` in `address`; false when it is not a complete
+    // dotted IPv4 address, after saying so in the tool tip of button `buttonId` and on
+    // standard error, naming the button by `caption`.
+    bool TakeAddress(int addressId, int buttonId, const char* caption, std::string& address);
+
     void RunCommandCycle();
     // Prints the tick and wake-up statistics, once, to standard error (standard output
     // carries only the diagnostic lines); nothing when they were not asked for.

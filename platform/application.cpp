@@ -35,6 +35,13 @@ void CApplication::Post(void (*fn)(void*), void* arg) {
         QCoreApplication::instance(), [fn, arg] { fn(arg); }, Qt::QueuedConnection);
 }
 
+void CApplication::PostAfter(int ms, void (*fn)(void*), void* arg) {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    QTimer::singleShot(ms, QCoreApplication::instance(), [fn, arg] { fn(arg); });
+}
+
 bool CApplication::IsHeadless() {
     return s_pApplication != nullptr && s_pApplication->m_bHeadless;
 }

@@ -17,6 +17,9 @@ public:
 
     // Calls fn on the window thread as soon as the event loop runs.
     static void Post(void (*fn)(void*), void* arg);
+    // Calls fn on the window thread once the event loop has run for `ms` milliseconds;
+    // 0 is the same as Post.
+    static void PostAfter(int ms, void (*fn)(void*), void* arg);
     // True when the application runs without a display: dialogs then run their loops
     // without showing (and so without ever painting) their windows.
     static bool IsHeadless();

@@ -3,6 +3,8 @@
 // nothing and reads empty.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class CDialog;
@@ -21,22 +23,36 @@ private:
     QCheckBox* m_pBox = nullptr;
 };
 
-// Report-style list view with one column; the newest line is inserted at the top.
+// Report-style list view with one column; the newest line is inserted at the top. Each
+// row shows the UTC time its entry arrived, "hh:mm:ss", a space and the entry on one line
+// (ListRowText).
 class CListView {
 public:
+    // Seconds since 1970-01-01 00:00 UTC.
+    using UtcClock = std::function<int64_t()>;
+
+    CListView();
     void Bind(CDialog& dlg, int id);
+    // The one column: at least widthPx wide, and as wide as the view when that is wider.
     void InsertColumn(const std::string& title, int widthPx);
-    // Inserts a row at index 0.
+    // Inserts a row for `text` at index 0, stamped with the clock's time now.
     void InsertTop(const std::string& text);
     int GetItemCount() const;
+    // The entry of a row as the row shows it, without its time: line ends dropped or
+    // joined (ListRowText). "" for a row that does not exist.
     std::string GetItemText(int row) const;
+    // The time at the start of a row, "hh:mm:ss"; "" for a row that does not exist.
+    std::string GetItemTime(int row) const;
     std::string GetColumnTitle() const;
     // Drops the oldest rows beyond maxRows; a limit of 0 keeps everything.
     void SetMaxRows(int maxRows);
+    // Replaces the system's clock (tests); rows already inserted keep their times.
+    void SetClock(UtcClock clock);
 
 private:
     QTreeWidget* m_pView = nullptr;
     int m_maxRows = 0;
+    UtcClock m_clock;
 };
 
 class CComboBox {
@@ -51,14 +67,16 @@ private:
     QComboBox* m_pCombo = nullptr;
 };
 
-// Four decimal octets 0 to 255, given as dotted-decimal text.
+// An IPv4 address field. The operator may type anything into it; while its text is not a
+// complete dotted address (IsDottedIpv4) the field is marked so.
 class CIpAddressCtrl {
 public:
     void Bind(CDialog& dlg, int id);
     // Accepts only a valid dotted IPv4 address; returns false and changes nothing
     // otherwise.
     bool SetAddress(const std::string& dotted);
-    std::string GetAddress() const;  // "a.b.c.d"; empty fields read as 0
+    // The field's text exactly as it stands; it is an address only if IsDottedIpv4 says so.
+    std::string GetAddress() const;
 
 private:
     QLineEdit* m_pEdit = nullptr;

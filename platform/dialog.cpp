@@ -81,6 +81,41 @@ QWidget* CDialog::GetDlgItem(int id) const {
     return m_pWindow != nullptr ? m_pWindow->Item(id) : nullptr;
 }
 
+CRect CDialog::GetDlgItemRect(int id) const {
+    const QWidget* pWidget = GetDlgItem(id);
+    if (pWidget == nullptr) {
+        return {};
+    }
+    const QRect r = pWidget->geometry();
+    return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void CDialog::SetWindowSize(int cxPx, int cyPx) {
+    if (m_pWindow != nullptr) {
+        m_pWindow->resize(cxPx, cyPx);
+        // A window that is not shown gets its resize event only when it is; lay out now.
+        m_pWindow->ApplyLayout();
+    }
+}
+
+bool CDialog::AskYesNo(const std::string& text, std::function<void(bool bYes)> onAnswer) {
+    return m_pWindow != nullptr && m_pWindow->Ask(text, std::move(onAnswer));
+}
+
+bool CDialog::IsAsking() const {
+    return m_pWindow != nullptr && m_pWindow->IsAsking();
+}
+
+std::string CDialog::GetQuestionText() const {
+    return m_pWindow != nullptr ? m_pWindow->QuestionText() : std::string();
+}
+
+void CDialog::AnswerQuestion(bool bYes) {
+    if (m_pWindow != nullptr) {
+        m_pWindow->Answer(bYes);
+    }
+}
+
 void CDialog::SetTimer(int id, int periodMs) {
     if (m_pWindow != nullptr) {
         m_pWindow->StartTimer(id, periodMs);

@@ -6,10 +6,12 @@
 // due while any handler runs are dropped, not made up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/dialogtemplate.h"
+#include "platform/wintypes.h"
 
 class QDialog;
 class QWidget;
@@ -45,6 +47,26 @@ public:
     bool IsDlgItemEnabled(int id) const;
     // The window library's widget of a control; only the platform layer uses it.
     QWidget* GetDlgItem(int id) const;
+    // A control's rectangle in pixels of the window's client area; empty for an unknown ID.
+    CRect GetDlgItemRect(int id) const;
+
+    // Resizes the window (never below the template's size, its minimum) and lays the
+    // controls out for the new size as their dynamic layouts say.
+    void SetWindowSize(int cxPx, int cyPx);
+
+    // Puts a Yes/No question over the window, modal to it alone, with No as the default
+    // button, and returns at once: the event loop, the timers and the readiness watchers
+    // run on while it is up, and no loop is nested. onAnswer runs on the window thread
+    // when the operator answers: true for Yes; false for No, Escape or closing the
+    // question. Returns false and asks nothing while an earlier question is still up,
+    // or before the window exists. A question still up when the dialog ends is closed
+    // unanswered.
+    bool AskYesNo(const std::string& text, std::function<void(bool bYes)> onAnswer);
+    bool IsAsking() const;
+    std::string GetQuestionText() const;  // "" while no question is up
+    // Presses Yes or No of the question that is up, as the operator would; nothing while
+    // none is.
+    void AnswerQuestion(bool bYes);
 
     // Starts (or restarts) the periodic timer; ticks arrive at OnTimer(id).
     void SetTimer(int id, int periodMs);

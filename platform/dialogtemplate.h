@@ -28,13 +28,26 @@ enum class EControlKind {
     IpAddress  // four decimal octets 0 to 255
 };
 
+// How a control follows the window once the operator makes it larger than the template,
+// in percent of the growth, as the class library's dynamic layout gives it: moveX 100
+// keeps the control's distance from the right edge, sizeY 50 gives it half the extra
+// height. All 0 (the default): the control keeps its place and size.
+struct DynamicLayout {
+    int moveX = 0;
+    int moveY = 0;
+    int sizeX = 0;
+    int sizeY = 0;
+};
+
 struct ControlSpec {
     int id;
     EControlKind kind;
     const char* text;
     int x, y, cx, cy;  // dialog units
+    DynamicLayout layout = {};
 };
 
+// The template's size is the window's size at start and its smallest size.
 struct DialogTemplate {
     const char* caption;
     int cx, cy;  // dialog units

@@ -8,12 +8,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "platform/addressedit.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/ipv4validator.h"
 #include "platform/ownerdrawwidget.h"
 
 namespace {
@@ -25,20 +28,29 @@ QRect PixelRect(const ControlSpec& spec) {
 
 }  // namespace
 
+// A title bar with a maximise button; the frame resizes the window. The window library
+// adds the system menu a maximise button needs, and with it some window managers show a
+// close box: closing, like Escape, goes through OnCancel.
 CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_owner(owner) {
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowMaximizeButtonHint),
+      m_owner(owner),
+      m_baseSize(DluToPixelX(tmpl.cx), DluToPixelY(tmpl.cy)) {
     // Dialog units assume the 8-point dialog font; the layout only fits with it.
     QFont font = QApplication::font();
     font.setPointSize(8);
     setFont(font);
     setWindowTitle(QString::fromUtf8(tmpl.caption));
-    setFixedSize(DluToPixelX(tmpl.cx), DluToPixelY(tmpl.cy));
+    m_layout.reserve(tmpl.controls.size());
     for (const ControlSpec& spec : tmpl.controls) {
         QWidget* pWidget = BuildControl(spec);
+        m_layout.push_back(LayoutEntry{pWidget, pWidget->geometry(), spec.layout});
         if (spec.id != kNoId) {
             m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind});
         }
     }
+    setMinimumSize(m_baseSize);
+    resize(m_baseSize);
 }
 
 QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
@@ -86,7 +98,6 @@ QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
             pView->setHeaderLabel(QString());
             pView->setRootIsDecorated(false);
             pView->setUniformRowHeights(true);
-            pView->header()->setStretchLastSection(false);
             pWidget = pView;
             break;
         }
@@ -102,8 +113,7 @@ QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
             break;
         }
         case EControlKind::IpAddress: {
-            auto* pEdit = new QLineEdit(this);
-            pEdit->setValidator(new CIpv4Validator(pEdit));
+            auto* pEdit = new CAddressEdit(this);
             if (IsDottedIpv4(text.toStdString())) {
                 pEdit->setText(text);
             }
@@ -146,7 +156,7 @@ std::string CDialogWindow::ItemText(int id) const {
         case EControlKind::ComboBox:
             return static_cast<QComboBox*>(pWidget)->currentText().toStdString();
         case EControlKind::IpAddress:
-            return Ipv4FieldText(static_cast<QLineEdit*>(pWidget)->text());
+            return static_cast<QLineEdit*>(pWidget)->text().toStdString();
     }
     return {};
 }
@@ -220,6 +230,14 @@ int CDialogWindow::ExecHidden() {
 }
 
 void CDialogWindow::done(int code) {
+    // A question still up when the dialog ends goes unanswered: nothing is left to ask about.
+    if (m_pQuestion) {
+        QMessageBox* pQuestion = m_pQuestion;
+        m_pQuestion = nullptr;
+        pQuestion->disconnect(this);
+        pQuestion->hide();
+        pQuestion->deleteLater();
+    }
     QDialog::done(code);
     if (m_pHiddenLoop != nullptr) {
         m_pHiddenLoop->exit(code);
@@ -234,4 +252,58 @@ void CDialogWindow::Tick(int id) {
     if (!m_bInHandler) {
         RunHandler([this, id] { m_owner.OnTimer(id); });
     }
+}
+
+bool CDialogWindow::Ask(const std::string& text, std::function<void(bool bYes)> onAnswer) {
+    if (m_pQuestion) {
+        return false;
+    }
+    auto* pBox = new QMessageBox(QMessageBox::Question, windowTitle(), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+    pBox->setTextFormat(Qt::PlainText);
+    pBox->setDefaultButton(QMessageBox::No);
+    pBox->setEscapeButton(QMessageBox::No);  // Escape and the question's close box say No
+    m_pQuestion = pBox;
+    connect(pBox, &QMessageBox::finished, this, [this, pBox, onAnswer = std::move(onAnswer)] {
+        const bool bYes = pBox->clickedButton() == pBox->button(QMessageBox::Yes);
+        // Cleared first: the answer may end the dialog (done) or ask again.
+        m_pQuestion = nullptr;
+        pBox->deleteLater();
+        RunHandler([&] { onAnswer(bYes); });
+    });
+    // Window-modal and without a loop of its own: ticks and readiness keep being served
+    // while the question is up; only input to this window waits for the answer.
+    pBox->open();
+    return true;
+}
+
+std::string CDialogWindow::QuestionText() const {
+    return m_pQuestion ? m_pQuestion->text().toStdString() : std::string();
+}
+
+void CDialogWindow::Answer(bool bYes) {
+    if (m_pQuestion) {
+        m_pQuestion->button(bYes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+}
+
+// Growth beyond the template's size is shared out by each control's percentages; the
+// window is never smaller than the template (its minimum size).
+void CDialogWindow::ApplyLayout() {
+    const int dx = std::max(0, width() - m_baseSize.width());
+    const int dy = std::max(0, height() - m_baseSize.height());
+    for (const LayoutEntry& entry : m_layout) {
+        const DynamicLayout& l = entry.layout;
+        const QRect rect(entry.base.x() + dx * l.moveX / 100, entry.base.y() + dy * l.moveY / 100,
+                         entry.base.width() + dx * l.sizeX / 100,
+                         entry.base.height() + dy * l.sizeY / 100);
+        if (entry.pWidget->geometry() != rect) {
+            entry.pWidget->setGeometry(rect);
+        }
+    }
+}
+
+void CDialogWindow::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    ApplyLayout();
 }

@@ -1,15 +1,20 @@
 // CDialogWindow: the window of a CDialog, built from its template. Routes button clicks,
-// timer ticks, Escape and attempts to close the window to the CDialog's handlers.
+// timer ticks, Escape and attempts to close the window to the CDialog's handlers, lays
+// the controls out again when the window is resized, and puts questions over it.
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/dialogtemplate.h"
 
 class CDialog;
 class QEventLoop;
+class QMessageBox;
 class QTimer;
 
 class CDialogWindow : public QDialog {
@@ -35,10 +40,30 @@ public:
     // Escape, and closing the window from outside, both go through OnCancel.
     void reject() override;
 
+    // Opens a Yes/No question, modal to this window only, and returns at once; onAnswer
+    // runs later as a handler. False, and nothing opened, while another question is up.
+    bool Ask(const std::string& text, std::function<void(bool bYes)> onAnswer);
+    bool IsAsking() const { return !m_pQuestion.isNull(); }
+    std::string QuestionText() const;
+    // Presses Yes or No of the open question.
+    void Answer(bool bYes);
+
+    // Puts every control where its dynamic layout says for the window's current size.
+    void ApplyLayout();
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
     struct ControlEntry {
         QWidget* pWidget;
         EControlKind kind;
+    };
+    // A control's rectangle in the template's window size and how it follows growth.
+    struct LayoutEntry {
+        QWidget* pWidget;
+        QRect base;
+        DynamicLayout layout;
     };
 
     QWidget* BuildControl(const ControlSpec& spec);
@@ -54,6 +79,9 @@ private:
 
     CDialog& m_owner;
     std::map<int, ControlEntry> m_items;
+    std::vector<LayoutEntry> m_layout;  // every control, labels and frames included
+    QSize m_baseSize;                   // the template's size in pixels
+    QPointer<QMessageBox> m_pQuestion;  // null while no question is up
     std::map<int, QTimer*> m_timers;
     // Set while any handler of the owner runs: a tick that falls due then is dropped.
     bool m_bInHandler = false;

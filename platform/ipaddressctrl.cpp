@@ -1,8 +1,6 @@
-#include <QLineEdit>
-
+#include "platform/addressedit.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/ipv4validator.h"
 
 // Octets are one to three digits without a leading zero ("0" itself excepted), so that no
 // reader can take the text for octal.
@@ -30,10 +28,7 @@ bool IsDottedIpv4(const std::string& text) {
 }
 
 void CIpAddressCtrl::Bind(CDialog& dlg, int id) {
-    QLineEdit* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
-    m_pEdit = pEdit != nullptr && dynamic_cast<const CIpv4Validator*>(pEdit->validator()) != nullptr
-                  ? pEdit
-                  : nullptr;
+    m_pEdit = dynamic_cast<CAddressEdit*>(dlg.GetDlgItem(id));
 }
 
 bool CIpAddressCtrl::SetAddress(const std::string& dotted) {
@@ -45,5 +40,5 @@ bool CIpAddressCtrl::SetAddress(const std::string& dotted) {
 }
 
 std::string CIpAddressCtrl::GetAddress() const {
-    return m_pEdit != nullptr ? Ipv4FieldText(m_pEdit->text()) : std::string();
+    return m_pEdit != nullptr ? m_pEdit->text().toStdString() : std::string();
 }

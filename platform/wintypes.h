@@ -33,6 +33,7 @@ struct CRect {
     int right = 0;
     int bottom = 0;
 
+    bool operator==(const CRect&) const = default;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     void Offset(int dx, int dy) {

@@ -314,4 +314,80 @@ TEST(Settings, UnattendedOptions) {
     }
 }
 
+TEST(Settings, ScreenshotAfter) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        ESettingsOutcome outcome;
+        int ms;
+        const char* messageHas;
+    };
+    const Row rows[] = {
+        {"default", {"--screenshot", "x.png"}, ESettingsOutcome::Run, 0, ""},
+        {"whole_seconds",
+         {"--screenshot", "x.png", "--screenshot-after", "10"},
+         ESettingsOutcome::Run,
+         10000,
+         ""},
+        {"fraction_inline",
+         {"--screenshot-after=0.25", "--screenshot=x.png"},
+         ESettingsOutcome::Run,
+         250,
+         ""},
+        {"a_day",
+         {"--screenshot", "x.png", "--screenshot-after", "86400"},
+         ESettingsOutcome::Run,
+         86400000,
+         ""},
+        {"beyond_a_day",
+         {"--screenshot", "x.png", "--screenshot-after", "86401"},
+         ESettingsOutcome::Error,
+         0,
+         "86401"},
+        {"negative",
+         {"--screenshot", "x.png", "--screenshot-after", "-1"},
+         ESettingsOutcome::Error,
+         0,
+         "-1"},
+        {"not_a_number",
+         {"--screenshot", "x.png", "--screenshot-after", "10s"},
+         ESettingsOutcome::Error,
+         0,
+         "10s"},
+        {"empty",
+         {"--screenshot", "x.png", "--screenshot-after", ""},
+         ESettingsOutcome::Error,
+         0,
+         "seconds"},
+        {"nan",
+         {"--screenshot", "x.png", "--screenshot-after", "nan"},
+         ESettingsOutcome::Error,
+         0,
+         "nan"},
+        {"missing_value",
+         {"--screenshot", "x.png", "--screenshot-after"},
+         ESettingsOutcome::Error,
+         0,
+         "needs a value"},
+        {"without_a_screenshot",
+         {"--screenshot-after", "5"},
+         ESettingsOutcome::Error,
+         0,
+         "--screenshot-after needs --screenshot"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"tarvel"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        ConsoleSettings s;
+        std::string message;
+        ASSERT_EQ(LoadSettings(args, nullptr, nullptr, s, message), row.outcome) << message;
+        EXPECT_NE(message.find(row.messageHas), std::string::npos) << message;
+        if (row.outcome == ESettingsOutcome::Run) {
+            EXPECT_EQ(s.screenshotAfterMs, row.ms);
+        }
+    }
+    EXPECT_NE(SettingsHelp().find("--screenshot-after SECONDS"), std::string::npos);
+}
+
 }  // namespace

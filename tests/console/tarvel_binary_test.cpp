@@ -174,6 +174,13 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
          2,
          "",
          "tarvel: cannot read the settings file '/tmp': Is a directory"},
+        {"help_names_screenshot_after", {"--help"}, 0, "--screenshot-after SECONDS", ""},
+        {"screenshot_after_alone", {"--screenshot-after", "1"}, 2, "", "needs --screenshot"},
+        {"screenshot_after_not_seconds",
+         {"--screenshot", "x.png", "--screenshot-after", "soon"},
+         2,
+         "",
+         "soon"},
     };
     CTempDir dir;
     for (const Row& row : rows) {
@@ -188,12 +195,20 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
 TEST(TarvelProgram, ScreenshotWritesAPngAndExitsZero) {
     CTempDir dir;
     const fs::path png = dir.Path() / "tarvel.png";
-    CTarvelProcess tarvel({"--screenshot", png.string()}, dir.Path());
-    ASSERT_EQ(tarvel.Finish(), 0) << tarvel.Stderr();
-    std::ifstream in(png, std::ios::binary);
-    char signature[8] = {};
-    in.read(signature, sizeof(signature));
-    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    // Taken at once, and after the links (none here) have run a while.
+    for (const std::string after : {"", "0.2"}) {
+        SCOPED_TRACE(after);
+        fs::remove(png);
+        std::vector<std::string> args{"--screenshot", png.string()};
+        if (!after.empty())
+            args.insert(args.end(), {"--screenshot-after", after});
+        CTarvelProcess tarvel(args, dir.Path());
+        ASSERT_EQ(tarvel.Finish(), 0) << tarvel.Stderr();
+        std::ifstream in(png, std::ios::binary);
+        char signature[8] = {};
+        in.read(signature, sizeof(signature));
+        EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    }
 
     CTarvelProcess unwritable({"--screenshot", (dir.Path() / "no/such/dir.png").string()},
                               dir.Path());

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "nav/angles.h"
@@ -61,6 +62,22 @@ public:
         }
     }
     bool IsRunning() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    // Waits, up to `guardSeconds`, for the child to exit on its own. Returns the exit code,
+    // or -1 when it did not exit normally or was still running (it is then killed).
+    int Wait(int guardSeconds) {
+        for (int i = 0; i < guardSeconds * 20; ++i) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_status = -1;
+        return m_status;
+    }
     // SIGTERM, then up to 10 s for a clean exit before SIGKILL. Returns the exit code, or
     // -1 when the child had to be killed or did not exit normally.
     int Stop() {
@@ -321,6 +338,71 @@ TEST_F(EndToEnd, EveryLinkCarriesTheSimulatedVehicle) {
     EXPECT_GT(posValid, 0);
     EXPECT_GT(depthValid, 0);
     EXPECT_GT(salinityValid, 0);
+}
+
+// The width and height in a PNG file's header; 0, 0 when the file is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 24 || png.compare(0, 8, signature) != 0 || png.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(png[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// Every link open against the simulator for ten seconds, then the window as a PNG: the
+// picture shows the console at work (lists filled, fields written, buttons green).
+TEST_F(EndToEnd, ScreenshotAfterTheLinksHaveRun) {
+    const std::string serial = (m_root / "serial").string();
+    CChild sim({TARVEL_SIM_EXE, "--serial-dir", serial, "--sonar-ip", "127.0.4.2", "--rock-ip",
+                "127.0.4.3", "--lidar-ip", "127.0.4.4", "--depth-host", "127.0.4.2", "--ctd-host",
+                "127.0.4.2", "--quiet"},
+               m_root.string(), (m_root / "sim.log").string(), {});
+    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
+    ASSERT_TRUE(fs::is_symlink(serial + "/COM8")) << ReadFile(m_root / "sim.log");
+
+    const fs::path png = m_root / "console.png";
+    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
+    CChild console({TARVEL_EXE,
+                    "--serial-dir",
+                    serial,
+                    "--reson-ip",
+                    "127.0.4.2",
+                    "--rock-ip",
+                    "127.0.4.3",
+                    "--3datdepth-ip",
+                    "127.0.4.4",
+                    "--depth-host",
+                    "127.0.4.2",
+                    "--ctd-host",
+                    "127.0.4.2",
+                    "--open",
+                    "all",
+                    "--check",
+                    "lat-lon-valid,gps-aid",
+                    "--screenshot",
+                    png.string(),
+                    "--screenshot-after",
+                    "10"},
+                   (m_root / "console").string(), (m_root / "console.log").string(),
+                   {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    // The guard only stops a hung console; it takes its picture after ten seconds.
+    EXPECT_EQ(console.Wait(120), 0) << ReadFile(m_root / "console.log");
+    EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
+
+    const auto [width, height] = PngSize(ReadFile(png));
+    // The window at its template's size, 705 x 436 dialog units.
+    EXPECT_EQ(width, 1058u);
+    EXPECT_EQ(height, 709u);
+    // The links ran: the navigator's raw log grew while the console waited.
+    EXPECT_GT(fs::file_size(m_root / "console" / "kearfottRaw.out"), 1000u);
 }
 
 }  // namespace

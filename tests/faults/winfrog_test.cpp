@@ -61,9 +61,13 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         std::vector<std::string> listed;
         for (int i = 0; i < dlg.m_pListWinfrog->GetItemCount(); ++i)
             listed.push_back(dlg.m_pListWinfrog->GetItemText(i));
-        const std::vector<std::string> expected = row.bRestArrives
-                                                      ? std::vector<std::string>{after, cut, before}
-                                                      : std::vector<std::string>{after, before};
+        // Each row shows its sentence without the line end.
+        auto shown = [](const std::string& sentence) {
+            return sentence.substr(0, sentence.size() - 2);
+        };
+        const std::vector<std::string> expected =
+            row.bRestArrives ? std::vector<std::string>{shown(after), shown(cut), shown(before)}
+                             : std::vector<std::string>{shown(after), shown(before)};
         EXPECT_EQ(listed, expected);
         EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
         EXPECT_EQ(dlg.m_bWinfrogFixValid, 1);

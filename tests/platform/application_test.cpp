@@ -31,6 +31,18 @@ TEST(Application, PostRunsOnTheEventLoopNotBefore) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(Application, PostAfterRunsOnTheEventLoopOnceItsTimeHasPassed) {
+    // Static: the call an hour away outlives the test.
+    static int inAnHour = 0;
+    CApplication::PostAfter(3600 * 1000, Count, &inAnHour);
+    int soon = 0;
+    CApplication::PostAfter(20, Count, &soon);
+    EXPECT_EQ(soon, 0);
+    ProcessUntil(&soon, 1);
+    EXPECT_EQ(soon, 1);
+    EXPECT_EQ(inAnHour, 0);
+}
+
 TEST(Application, TerminationSignalsReachTheWindowThread) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sigabbrev_np(signal));

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <climits>
 
-#include "platform/ipv4validator.h"
+#include "platform/listrow.h"
 #include "tests/platform/testdialog.h"
 
 namespace {
@@ -30,13 +30,6 @@ TEST(IsDottedIpv4, AcceptsFourDecimalOctetsAndNothingElse) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(IsDottedIpv4(row.text), row.expected) << '"' << row.text << '"';
-        // Whatever passes here, the address control takes whole and gives back unchanged.
-        if (row.expected) {
-            QString typed = row.text;
-            int pos = 0;
-            EXPECT_EQ(CIpv4Validator().validate(typed, pos), QValidator::Acceptable) << row.text;
-            EXPECT_EQ(Ipv4FieldText(typed), row.text);
-        }
     }
 }
 
@@ -67,7 +60,7 @@ TEST_F(ControlsTest, ItemTextAndSignedIntegers) {
         {"most negative", kIdEdit, nullptr, INT_MIN, "-2147483648"},
         {"largest", kIdEdit, nullptr, INT_MAX, "2147483647"},
         {"unknown id", 999, "x", 0, ""},
-        {"address control refuses", kIdIp, "256.1.1.1", 0, "0.0.0.0"},
+        {"address control refuses", kIdIp, "256.1.1.1", 0, ""},
         {"address control", kIdIp, "10.1.2.3", 0, "10.1.2.3"},
     };
     for (const Row& row : rows) {
@@ -124,6 +117,7 @@ TEST_F(ControlsTest, ListViewInsertsAtTheTopUnderItsColumnTitle) {
     EXPECT_EQ(list.GetItemText(1), "12.600000");
     EXPECT_EQ(list.GetItemText(2), "12.500000");
     EXPECT_EQ(list.GetItemText(3), "");
+    EXPECT_EQ(list.GetItemTime(3), "");
 
     auto* pView = Widget<QTreeWidget>(kIdList);
     ASSERT_NE(pView, nullptr);
@@ -138,6 +132,32 @@ TEST_F(ControlsTest, ListViewInsertsAtTheTopUnderItsColumnTitle) {
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(0), "12.800000");
     EXPECT_EQ(list.GetItemText(1), "12.700000");
+}
+
+// What the operator reads: the time each entry arrived, then the entry on one line, so no
+// row shows an empty line under its text.
+TEST_F(ControlsTest, ListRowsStartWithTheirTimeAndTakeOneLineEach) {
+    CListView list;
+    list.Bind(m_dlg, kIdList);
+    int64_t now = 45296;  // 12:34:56 UTC
+    list.SetClock([&now] { return now; });
+    list.InsertTop("$USBL1,123456.00,4511.00,N\r\n");
+    now += 3600;
+    list.InsertTop("ALIGN COMPLETE\r\nNAV MODE\n");
+    list.InsertTop("12.500000");
+
+    auto* pView = Widget<QTreeWidget>(kIdList);
+    ASSERT_NE(pView, nullptr);
+    const char* const shown[] = {"13:34:56 12.500000", "13:34:56 ALIGN COMPLETE | NAV MODE",
+                                 "12:34:56 $USBL1,123456.00,4511.00,N"};
+    ASSERT_EQ(pView->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(pView->topLevelItem(row)->text(0).toStdString(), shown[row]) << row;
+    }
+    EXPECT_EQ(list.GetItemText(1), "ALIGN COMPLETE | NAV MODE");
+    EXPECT_EQ(list.GetItemTime(1), "13:34:56");
+    EXPECT_EQ(list.GetItemText(2), "$USBL1,123456.00,4511.00,N");
+    EXPECT_EQ(list.GetItemTime(2), "12:34:56");
 }
 
 TEST_F(ControlsTest, ComboKeepsASortedListAndReadsTheTypedText) {
@@ -168,39 +188,56 @@ TEST_F(ControlsTest, ComboKeepsASortedListAndReadsTheTypedText) {
     EXPECT_EQ(combo.GetText(), "12");
 }
 
-TEST_F(ControlsTest, AddressControlTakesOnlyFourOctets) {
+// The field shows every keystroke as typed; what is not a complete address is marked,
+// and the text is handed on unchanged for the console to judge.
+TEST_F(ControlsTest, AddressControlKeepsWhatIsTypedAndMarksIncompleteText) {
     CIpAddressCtrl ip;
     ip.Bind(m_dlg, kIdIp);
-    EXPECT_TRUE(ip.SetAddress("127.0.0.2"));
-    EXPECT_EQ(ip.GetAddress(), "127.0.0.2");
+    auto* pEdit = Widget<QLineEdit>(kIdIp);
+    ASSERT_NE(pEdit, nullptr);
+    const auto isMarked = [pEdit] {
+        return !pEdit->styleSheet().isEmpty() && !pEdit->toolTip().isEmpty();
+    };
+    EXPECT_TRUE(isMarked()) << "an empty field is no address";
+
+    for (const char* good : {"127.0.0.2", "0.0.0.0", "255.255.255.255"}) {
+        EXPECT_TRUE(ip.SetAddress(good)) << good;
+        EXPECT_EQ(ip.GetAddress(), good);
+        EXPECT_FALSE(isMarked()) << good;
+    }
+    ip.SetAddress("127.0.0.2");
     for (const char* bad : {"256.1.1.1", "1.2.3", "a.b.c.d", "1.2.3.4.5", "010.1.1.1"}) {
         EXPECT_FALSE(ip.SetAddress(bad)) << bad;
         EXPECT_EQ(ip.GetAddress(), "127.0.0.2") << bad;
     }
 
-    // What the operator types: keys that would break the address are refused; missing
-    // fields read as 0 and leading zeros are dropped.
     struct Row {
         const char* typed;
-        const char* field;
-        const char* address;
         bool bComplete;
     };
     const Row rows[] = {
-        {"127.0.0.2", "127.0.0.2", "127.0.0.2", true}, {"256.1.1.1", "25.1.1.1", "25.1.1.1", true},
-        {"a.b.c.d", "...", "0.0.0.0", false},          {"1.2.3", "1.2.3", "1.2.3.0", false},
-        {"1.2.3.4.5", "1.2.3.45", "1.2.3.45", true},   {"010.1.1.1", "010.1.1.1", "10.1.1.1", true},
+        {"127.0.0.2", true},   {"abc300.1x.2.3", false}, {"127.0.0", false},   {"256.1.1.1", false},
+        {"a.b.c.d", false},    {"1.2.3.4.5", false},     {"010.1.1.1", false}, {"10.1.1.1", true},
+        {" 10.1.1.1", false},  {"10.1.1.1 ", false},     {"", false},          {"127.0.0.", false},
+        {"127.0.0.255", true}, {"1.2.3.4.", false},
     };
-    auto* pEdit = Widget<QLineEdit>(kIdIp);
-    ASSERT_NE(pEdit, nullptr);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         pEdit->clear();
         QTest::keyClicks(pEdit, row.typed);
-        EXPECT_EQ(pEdit->text().toStdString(), row.field);
-        EXPECT_EQ(ip.GetAddress(), row.address);
-        EXPECT_EQ(pEdit->hasAcceptableInput(), row.bComplete);
+        EXPECT_EQ(pEdit->text().toStdString(), row.typed) << "a keystroke was dropped";
+        EXPECT_EQ(ip.GetAddress(), row.typed);
+        EXPECT_EQ(m_dlg.GetDlgItemText(kIdIp), row.typed);
+        EXPECT_EQ(isMarked(), !row.bComplete);
     }
+    // Completing the address clears the mark at the keystroke that completes it.
+    pEdit->clear();
+    QTest::keyClicks(pEdit, "127.0.0.");
+    EXPECT_TRUE(isMarked());
+    QTest::keyClicks(pEdit, "9");
+    EXPECT_FALSE(isMarked());
+    QTest::keyClick(pEdit, Qt::Key_Backspace);
+    EXPECT_TRUE(isMarked());
 }
 
 }  // namespace

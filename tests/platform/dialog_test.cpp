@@ -23,12 +23,15 @@ TEST(Dialog, WindowFollowsItsTemplate) {
     ASSERT_NE(pWindow, nullptr);
     EXPECT_EQ(pWindow->windowTitle(), "platform test");
     const QSize size(DluToPixelX(220), DluToPixelY(130));
+    EXPECT_EQ(pWindow->size(), size);
     EXPECT_EQ(pWindow->minimumSize(), size);
-    EXPECT_EQ(pWindow->maximumSize(), size);
+    EXPECT_GT(pWindow->maximumWidth(), size.width()) << "the operator can widen the window";
+    EXPECT_GT(pWindow->maximumHeight(), size.height()) << "the operator can heighten the window";
     const Qt::WindowFlags flags = pWindow->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
-    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    // The window library adds the system menu that a maximise button needs.
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(pWindow->parentWidget(), nullptr);  // a top-level window of its own
 
     EXPECT_EQ(dlg.GetDlgItem(kIdDrawn)->geometry(),

@@ -37,13 +37,14 @@ inline const DialogTemplate& TestTemplate() {
             {kIdLabel, EControlKind::Label, "Label", 6, 12, 40, 8},
             {kIdEdit, EControlKind::Edit, "", 50, 10, 60, 12},
             {kIdCheck, EControlKind::CheckBox, "Check", 6, 26, 50, 10},
-            {kIdList, EControlKind::ListView, "", 6, 40, 100, 40},
+            // Grows with the window; the buttons below it move down with the bottom edge.
+            {kIdList, EControlKind::ListView, "", 6, 40, 100, 40, {0, 0, 100, 100}},
             {kIdCombo, EControlKind::ComboBox, "", 120, 10, 40, 60},
             {kIdIp, EControlKind::IpAddress, "", 120, 30, 80, 13},
             {kIdPlain, EControlKind::PushButton, "Plain", 6, 92, 46, 14},
-            {kIdDrawn, EControlKind::OwnerDrawButton, "Drawn", 60, 92, 46, 14},
-            {kIdOk, EControlKind::DefPushButton, "OK", 112, 112, 50, 14},
-            {kIdCancel, EControlKind::PushButton, "Cancel", 166, 112, 50, 14},
+            {kIdDrawn, EControlKind::OwnerDrawButton, "Drawn", 60, 92, 46, 14, {0, 100, 50, 0}},
+            {kIdOk, EControlKind::DefPushButton, "OK", 112, 112, 50, 14, {100, 100, 0, 0}},
+            {kIdCancel, EControlKind::PushButton, "Cancel", 166, 112, 50, 14, {100, 100, 0, 0}},
         },
     };
     return tmpl;

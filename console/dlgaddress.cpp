@@ -1,0 +1,22 @@
+// The peer addresses that "Reson IP", "Rock IP" and "3DatDepth" take from the fields
+// beside them. A field holds whatever the operator typed; only a complete dotted IPv4
+// address is handed to a link, so a half-typed or mistyped address can never reach
+// some other host.
+#include <cstdio>
+
+#include "console/tarveldlg.h"
+
+bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption,
+                             std::string& address) {
+    address = AddressText(addressId);
+    if (IsDottedIpv4(address)) {
+        // A press with an address clears what an earlier refused press said; the link's
+        // own outcome is the handler's to show.
+        SetDlgItemToolTip(buttonId, "");
+        return true;
+    }
+    const std::string why = "'" + address + "' is not a complete IPv4 address; nothing opened";
+    SetDlgItemToolTip(buttonId, why);
+    std::fprintf(stderr, "tarvel: %s: %s\n", caption, why.c_str());
+    return false;
+}

@@ -1,0 +1,84 @@
+// The three peer buttons take their address field's text only when it is a complete
+// dotted IPv4 address; otherwise they open nothing, keep their colour and say why.
+#include <gtest/gtest.h>
+
+#include "console/controlids.h"
+#include "tests/console/consolefixture.h"
+#include "tests/platform/operatorinput.h"
+
+namespace {
+
+struct PeerButton {
+    const char* caption;
+    int buttonId;
+    int addressId;
+    void (CtarvelDlg::*press)();
+    CClrButton CtarvelDlg::*button;
+    // Did the press create or open the peer's link object?
+    bool (*opened)(const CtarvelDlg&);
+};
+
+const PeerButton kPeerButtons[] = {
+    {"Reson IP", kIdResonIp, kIdResonAddress, &CtarvelDlg::OnBnClickedResonIp,
+     &CtarvelDlg::m_btnReson, [](const CtarvelDlg& d) { return d.m_pReson != nullptr; }},
+    {"Rock IP", kIdRockIp, kIdRockAddress, &CtarvelDlg::OnBnClickedRockIp, &CtarvelDlg::m_btnRock,
+     [](const CtarvelDlg& d) { return d.m_pRockSock != nullptr; }},
+    {"3DatDepth", kId3DatDepth, kId3DatDepthAddress, &CtarvelDlg::OnBnClicked3DatDepth,
+     &CtarvelDlg::m_btn3DatDepth,
+     [](const CtarvelDlg& d) { return d.m_p3DatDepthSock != nullptr; }},
+};
+
+TEST_F(ConsoleTest, IncompleteAddressOpensNothingAndSaysWhy) {
+    const char* const typedTexts[] = {"127.0.0",   "abc300.1x.2.3", "127.0.0.",
+                                      "256.0.0.1", "127.0.0.01",    ""};
+    for (const PeerButton& peer : kPeerButtons) {
+        for (const char* typed : typedTexts) {
+            SCOPED_TRACE(std::string(peer.caption) + " '" + typed + "'");
+            m_pDlg.reset();
+            CtarvelDlg& dlg = Dialog();
+            TypeInto(dlg, peer.addressId, typed);
+            EXPECT_EQ(dlg.GetDlgItemText(peer.addressId), typed) << "shown as typed";
+            EXPECT_TRUE(IsMarked(dlg, peer.addressId));
+
+            testing::internal::CaptureStderr();
+            (dlg.*(peer.press))();
+            const std::string err = testing::internal::GetCapturedStderr();
+
+            const std::string why =
+                std::string("'") + typed + "' is not a complete IPv4 address; nothing opened";
+            EXPECT_FALSE(peer.opened(dlg));
+            EXPECT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_CLOSED);
+            EXPECT_EQ(dlg.GetDlgItemToolTip(peer.buttonId), why);
+            EXPECT_EQ(err, std::string("tarvel: ") + peer.caption + ": " + why + "\n");
+        }
+    }
+}
+
+// An open link stays open and green when a later press finds a mistyped address; a
+// press with a good address again clears the complaint.
+TEST_F(ConsoleTest, RefusedPressKeepsAnOpenLinkAndItsColour) {
+    testpeer::CTcpListener datDepthPeer(m_address, 2003);
+    for (const PeerButton& peer : kPeerButtons) {
+        SCOPED_TRACE(peer.caption);
+        CtarvelDlg& dlg = Dialog();
+        (dlg.*(peer.press))();
+        ASSERT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_OPEN);
+        ASSERT_TRUE(peer.opened(dlg));
+
+        TypeInto(dlg, peer.addressId, "127.0.0");
+        testing::internal::CaptureStderr();
+        (dlg.*(peer.press))();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("nothing opened"), std::string::npos);
+        EXPECT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_OPEN);
+        EXPECT_TRUE(peer.opened(dlg)) << "the open link was kept";
+        EXPECT_NE(dlg.GetDlgItemToolTip(peer.buttonId), "");
+
+        TypeInto(dlg, peer.addressId, m_address);
+        EXPECT_FALSE(IsMarked(dlg, peer.addressId));
+        (dlg.*(peer.press))();
+        EXPECT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_OPEN);
+        EXPECT_EQ(dlg.GetDlgItemToolTip(peer.buttonId), "");
+    }
+}
+
+}  // namespace
