@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -12,6 +13,8 @@
 #include "comm/diagstream.h"
 
 namespace {
+
+std::atomic<bool> s_bDiscard{false};
 
 // Never destroyed: a writer may still be inside a write when the process ends, and
 // destroying the stream would wait for it.
@@ -49,6 +52,8 @@ std::string Format(const char* format, va_list args) {
 }  // namespace
 
 void DiagOut(const char* format, ...) {
+    if (s_bDiscard.load(std::memory_order_relaxed))
+        return;
     const int savedErrno = errno;
     va_list args;
     va_start(args, format);
@@ -58,6 +63,8 @@ void DiagOut(const char* format, ...) {
 }
 
 void DiagErr(const char* format, ...) {
+    if (s_bDiscard.load(std::memory_order_relaxed))
+        return;
     const int savedErrno = errno;
     va_list args;
     va_start(args, format);
@@ -67,6 +74,8 @@ void DiagErr(const char* format, ...) {
 }
 
 void DiagPerror(const char* prefix) {
+    if (s_bDiscard.load(std::memory_order_relaxed))
+        return;
     const int savedErrno = errno;
     std::string text;
     if (prefix != nullptr && *prefix != '\0')
@@ -89,4 +98,8 @@ bool DiagFlush(int timeoutMs) {
 
 long long DiagDroppedLines() {
     return StdoutStream().Dropped() + StderrStream().Dropped();
+}
+
+void DiagDiscardAll() {
+    s_bDiscard.store(true, std::memory_order_relaxed);
 }

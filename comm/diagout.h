@@ -31,3 +31,7 @@ void DiagPerror(const char* prefix);
 bool DiagFlush(int timeoutMs);
 // Lines dropped on both streams since the process started (queue full or reader gone).
 long long DiagDroppedLines();
+// For programs whose diagnostics nobody reads (the fuzz targets, which must stay
+// single-threaded and deterministic): from now on every line is thrown away unformatted,
+// and no writer thread is started.
+void DiagDiscardAll();

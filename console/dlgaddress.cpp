@@ -2,8 +2,7 @@
 // beside them. A field holds whatever the operator typed; only a complete dotted IPv4
 // address is handed to a link, so a half-typed or mistyped address can never reach
 // some other host.
-#include <cstdio>
-
+#include "comm/diagout.h"
 #include "console/tarveldlg.h"
 
 bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption,
@@ -17,6 +16,6 @@ bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption,
     }
     const std::string why = "'" + address + "' is not a complete IPv4 address; nothing opened";
     SetDlgItemToolTip(buttonId, why);
-    std::fprintf(stderr, "tarvel: %s: %s\n", caption, why.c_str());
+    DiagErr("tarvel: %s: %s\n", caption, why.c_str());
     return false;
 }

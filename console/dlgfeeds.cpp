@@ -37,7 +37,10 @@ int CtarvelDlg::PollDepthFeed() {
     }
     int fresh = 0;
     m_depthFeed.Feed(bytes, static_cast<size_t>(got), [&](bool bConverted, double depth) {
-        if (!bConverted) {
+        // A depth that is not a number or lies outside any dive (a sensor gone wrong) is
+        // no fix: like a line without a number it marks the depth not valid, keeps the
+        // last good one and is not relayed; the check says so once per run of them.
+        if (!bConverted || m_depthCheck.Check(depth) != EDepthCheck::Plausible) {
             m_bDepthValid = 0;
             return;
         }

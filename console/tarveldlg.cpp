@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "comm/diagout.h"
 #include "console/controlids.h"
 #include "console/dialog102.h"
 
@@ -161,8 +162,8 @@ void CtarvelDlg::OnBnClickedOk() {
 void CtarvelDlg::ReportTickStats() {
     if (!m_pTickStats)
         return;
-    std::fprintf(stderr, "%s\n", m_pTickStats->Summary("tick stats", "ticks").c_str());
-    std::fprintf(stderr, "%s\n", m_pWakeStats->Summary("wake-up stats", "wake-ups").c_str());
+    DiagErr("%s\n", m_pTickStats->Summary("tick stats", "ticks").c_str());
+    DiagErr("%s\n", m_pWakeStats->Summary("wake-up stats", "wake-ups").c_str());
     m_pTickStats.reset();
     m_pWakeStats.reset();
 }

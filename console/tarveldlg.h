@@ -18,6 +18,7 @@
 #include "console/settings.h"
 #include "console/tickstats.h"
 #include "feeds/ctdfeed.h"
+#include "feeds/depthcheckreport.h"
 #include "feeds/depthfeed.h"
 #include "feeds/winfrogfeed.h"
 #include "nav/kearfottlink.h"
@@ -134,6 +135,7 @@ public:
 
     // What an input link has begun and not completed, kept between wake-ups.
     CDepthFeed m_depthFeed;
+    CDepthCheckReport m_depthCheck;  // implausible depths: not valid, not relayed, said
     CCtdFeed m_ctdFeed;
     CWinfrogFeed m_winfrogFeed;
     // The readiness watches of the open input links; each goes before its descriptor

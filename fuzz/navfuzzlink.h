@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "comm/diagout.h"
 #include "comm/serialport.h"
 #include "nav/kearfottlink.h"
 
-// Puts libFuzzer's -close_fd_mask=<mask> first among the arguments, so the link's
-// diagnostics stay out of the fuzzer's report (sanitizer reports still print) and a flag
-// given on the command line wins. Then makes a link over a closed port. The link opens its
+// Puts libFuzzer's -close_fd_mask=<mask> first among the arguments, so that what the
+// link prints stays out of the fuzzer's report (sanitizer reports still print) and a flag
+// given on the command line wins; the link's diagnostic lines are thrown away unwritten,
+// so the target stays single-threaded. Then makes a link over a closed port. The link opens its
 // raw log in the current directory, so it is made in a folder of its own, which is removed
 // at once: a run leaves nothing behind.
 inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdMask) {
@@ -27,6 +29,7 @@ inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdM
     *argc = static_cast<int>(s_args.size()) - 1;
     *argv = s_args.data();
 
+    DiagDiscardAll();
     const std::filesystem::path here = std::filesystem::current_path();
     std::string dir = (std::filesystem::temp_directory_path() / "navfuzz.XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr)

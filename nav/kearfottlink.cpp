@@ -1,13 +1,8 @@
 #include "nav/kearfottlink.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "comm/diagout.h"
 #include "nav/dvlpayload.h"
 #include "nav/kearfotttext.h"
 #include "nav/navpayload.h"
@@ -17,54 +12,25 @@ static_assert(sizeof(CKearfottLink::m_msg7Text) == kKearfottTextSize);
 static_assert(sizeof(CKearfottLink::m_msg9Text) == kKearfottTextSize);
 static_assert(sizeof(CKearfottLink::m_msg11Text) == kKearfottTextSize);
 
-namespace {
-
-// Appending keeps every earlier run's frames: the log only ever grows by whole frames.
-// The lock is advisory and per open file, so it also keeps a second link in this
-// process away; a lock that is taken means no log at all.
-int OpenRawLog() {
-    const int fd = open(kKearfottRawLogName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t r = write(fd, p, n);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-}
-
-}  // namespace
-
 CKearfottLink::CKearfottLink(CSerialPort* pPort)
-    : m_pPort(pPort), m_dvl{}, m_msg7Text{}, m_msg9Text{}, m_msg11Text{}, m_hRawLog(-1) {
+    : m_pPort(pPort),
+      m_dvl{},
+      m_msg7Text{},
+      m_msg9Text{},
+      m_msg11Text{},
+      m_rawLog(kKearfottRawLogName) {
     ClearData();
-    m_hRawLog = OpenRawLog();
 }
 
-CKearfottLink::~CKearfottLink() {
-    if (m_hRawLog >= 0)
-        close(m_hRawLog);
-}
+CKearfottLink::~CKearfottLink() = default;
 
 int CKearfottLink::ReadFrames() {
     uint8_t bytes[kPollBytes];
     const int got = m_pPort->Read(bytes, kPollBytes);
     if (got > 0)
         m_framer.Feed(bytes, static_cast<size_t>(got), *this);
-    if (m_batchBytes > 0 && m_hRawLog >= 0)
-        WriteAll(m_hRawLog, m_batch, m_batchBytes);
+    if (m_batchFrames > 0)
+        m_rawLog.Append(m_batch, m_batchBytes, m_batchLengths, static_cast<int>(m_batchFrames));
     if (got == 0 && m_pPort->IsGone()) {
         m_framer.Abandon(*this);
         return -1;
@@ -75,23 +41,21 @@ int CKearfottLink::ReadFrames() {
 void CKearfottLink::OnFrame(const KearfottMsg&, const uint8_t* frame, size_t length) {
     std::memcpy(m_batch + m_batchBytes, frame, length);
     m_batchBytes += length;
-    m_batchEnds[m_batchFrames++] = static_cast<uint16_t>(m_batchBytes);
+    m_batchLengths[m_batchFrames++] = static_cast<uint16_t>(length);
     ++m_framesAccepted;
 }
 
 void CKearfottLink::OnBadChecksum(const KearfottMsg& msg) {
     ++m_checksumErrors;
-    std::printf("checksum error, msg ID %d, byte cnt %d\n", msg.id, msg.byteCnt);
+    DiagOut("checksum error, msg ID %d, byte cnt %d\n", msg.id, msg.byteCnt);
 }
 
 void CKearfottLink::OnCutFrame(int got, int expected) {
-    std::printf("only read %d bytes, expected %d bytes\n", got, expected);
-    std::perror("readNChars");
+    DiagOut("only read %d bytes, expected %d bytes\n", got, expected);
+    DiagPerror("readNChars");
 }
 
-void CKearfottLink::MsgOfFrame(size_t index, KearfottMsg& msg) const {
-    const size_t begin = index == 0 ? 0 : m_batchEnds[index - 1];
-    const uint8_t* frame = m_batch + begin;
+void CKearfottLink::MsgOfFrame(const uint8_t* frame, KearfottMsg& msg) {
     msg.id = frame[1];
     msg.byteCnt = frame[2];
     std::memcpy(msg.data, frame + 3, msg.byteCnt);
@@ -103,10 +67,8 @@ int CKearfottLink::ComputeChecksum(const KearfottMsg& msg) const {
 }
 
 void CKearfottLink::LogRaw(const KearfottMsg& msg) {
-    if (m_hRawLog < 0)
-        return;
     uint8_t frame[kKearfottMaxFrame];
-    WriteAll(m_hRawLog, frame, BuildKearfottFrame(msg, frame));
+    m_rawLog.Append(frame, BuildKearfottFrame(msg, frame));
 }
 
 int CKearfottLink::SendMsg(const KearfottMsg& msg) {
@@ -141,8 +103,8 @@ int CKearfottLink::HandleMsg(const KearfottMsg& msg) {
             return (this->*row.action)(msg);
     }
     // The payload as text ends at its first 0 byte, or after byteCnt bytes.
-    std::printf("unknown command ID %d\n", msg.id);
-    std::printf("%.*s\n", msg.byteCnt, reinterpret_cast<const char*>(msg.data));
+    DiagOut("unknown command ID %d\n", msg.id);
+    DiagOut("%.*s\n", msg.byteCnt, reinterpret_cast<const char*>(msg.data));
     return 0;
 }
 

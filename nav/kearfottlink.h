@@ -16,6 +16,7 @@
 #include "nav/kearfottframer.h"
 #include "nav/kearfottmsg.h"
 #include "nav/navdata.h"
+#include "nav/rawlog.h"
 
 // The raw log: every accepted frame as it came over the wire, appended in order of arrival.
 constexpr const char* kKearfottRawLogName = "kearfottRaw.out";
@@ -24,8 +25,9 @@ class CKearfottLink {
 public:
     // Keeps `pPort` (not owned, never null), clears the records and opens the raw log
     // in the current directory for appending, created when missing. The log is held
-    // exclusively: while another link (in this or any process) holds it, this link
-    // logs nothing, without a report, and HasRawLog() is false.
+    // exclusively: while another link (in this or any process) holds it, or it cannot be
+    // written, this link still reads, decodes and relays, and the raw log says so on
+    // standard error and keeps trying (see CRawLog).
     explicit CKearfottLink(CSerialPort* pPort);
     ~CKearfottLink();  // closes the raw log
     CKearfottLink(const CKearfottLink&) = delete;
@@ -50,8 +52,10 @@ public:
     int Poll(Fn&& onMsg) {
         const int got = ReadFrames();
         KearfottMsg msg;
+        size_t at = 0;
         for (size_t i = 0; i < m_batchFrames; ++i) {
-            MsgOfFrame(i, msg);
+            MsgOfFrame(m_batch + at, msg);
+            at += m_batchLengths[i];
             HandleMsg(msg);
             onMsg(static_cast<const KearfottMsg&>(msg));
         }
@@ -60,9 +64,8 @@ public:
         return got;
     }
     int ComputeChecksum(const KearfottMsg& msg) const;
-    // Appends the frame of msg to the raw log with one unbuffered write (continued after
-    // a short write or an interrupt), so the log is complete however the process ends.
-    // Failures are not reported; nothing happens without a log.
+    // Appends the frame of msg to the raw log, whole or not at all (see CRawLog, which
+    // reports a log that cannot be written).
     void LogRaw(const KearfottMsg& msg);
     // Writes the frame of msg (checksum already set) to the port; always 1.
     int SendMsg(const KearfottMsg& msg);
@@ -85,7 +88,9 @@ public:
     // Copies `in` into m_opInput and sends it as message ID 4; returns 1.
     int SendOpInputMsg(const OpInput& in);
 
-    bool HasRawLog() const { return m_hRawLog >= 0; }
+    // The raw log: whether it is being written, and its counts and problem for the window.
+    const CRawLog& RawLog() const { return m_rawLog; }
+    CRawLog& RawLog() { return m_rawLog; }
     // Frames accepted and frames refused for their checksum since the link was made.
     int64_t FramesAccepted() const { return m_framesAccepted; }
     int64_t ChecksumErrors() const { return m_checksumErrors; }
@@ -115,16 +120,16 @@ private:
 
     // One read into the framer; the accepted frames land in the batch and are logged.
     int ReadFrames();
-    void MsgOfFrame(size_t index, KearfottMsg& msg) const;
+    static void MsgOfFrame(const uint8_t* frame, KearfottMsg& msg);
 
-    int m_hRawLog;  // descriptor of the raw log, -1 when it could not be opened
+    CRawLog m_rawLog;
     CKearfottFramer m_framer;
-    // The frames accepted by one Poll, back to back as on the wire, and where each ends.
-    // A read of kPollBytes holds at most kPollBytes / 4 whole frames plus the end of one
-    // begun earlier.
+    // The frames accepted by one Poll, back to back as on the wire, and the length of
+    // each. A read of kPollBytes holds at most kPollBytes / 4 whole frames plus the end of
+    // one begun earlier.
     uint8_t m_batch[kPollBytes + kKearfottMaxFrame];
     size_t m_batchBytes = 0;
-    uint16_t m_batchEnds[kPollBytes / 4 + 1];
+    uint16_t m_batchLengths[kPollBytes / 4 + 1];
     size_t m_batchFrames = 0;
     int64_t m_framesAccepted = 0;
     int64_t m_checksumErrors = 0;

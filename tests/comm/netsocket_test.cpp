@@ -14,23 +14,13 @@
 #include <vector>
 
 #include "comm/diagout.h"
+#include "tests/capture.h"
 
 namespace {
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 
-// What the endpoint printed since the capture began: its lines go through the diagnostic
-// output's writer, so they are flushed into the capture first. The bound only stops a
-// broken test from hanging.
-std::string GetCapturedStdout() {
-    DiagFlush(20000);
-    return testing::internal::GetCapturedStdout();
-}
-std::string GetCapturedStderr() {
-    DiagFlush(20000);
-    return testing::internal::GetCapturedStderr();
-}
 
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
 
@@ -166,7 +156,7 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
             s.SetAddress(7000, kLoopback, AF_INET);
         CaptureStdout();
         EXPECT_EQ(s.Attach(), r.result);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(TakeCapturedStdout(), "");
         EXPECT_EQ(s.IsCreated(), r.bSocket) << "a refused Attach closed the endpoint";
     }
 }
@@ -254,7 +244,7 @@ TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
         CaptureStdout();
         const int fd = r.bTextAddress ? s.OpenStreamClient(listener.Port(), "127.0.0.1", AF_INET)
                                       : s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(TakeCapturedStdout(), "");
         ASSERT_TRUE(s.IsReady());
         EXPECT_EQ(fd, s.Handle());
         ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "stream client left blocking";
@@ -309,7 +299,7 @@ TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
         s.SetConnectTimeoutMs(200);
         CaptureStdout();
         s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
-        EXPECT_EQ(GetCapturedStdout(), "SS: Error, attach to IP address and port failed (errno=" +
+        EXPECT_EQ(TakeCapturedStdout(), "SS: Error, attach to IP address and port failed (errno=" +
                                            std::to_string(r.error) +
                                            ").\nSS: Attach failed to client stream!\n");
         ExpectClosed(s);
@@ -367,8 +357,8 @@ TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
     CaptureStderr();
     CaptureStdout();
     EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
-    EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(GetCapturedStderr(), std::string("SS: ") + std::strerror(EMSGSIZE) + "\n");
+    EXPECT_EQ(TakeCapturedStdout(), "");
+    EXPECT_EQ(TakeCapturedStderr(), std::string("SS: ") + std::strerror(EMSGSIZE) + "\n");
     EXPECT_TRUE(s.IsReady());
     EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
 }
@@ -396,7 +386,7 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
         }
         CaptureStdout();
         EXPECT_EQ(s.Send("3dat", 4), -1);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(TakeCapturedStdout(), "");
         ExpectClosed(s);
         EXPECT_EQ(s.Send("3dat", 4), -1);
     }

@@ -14,6 +14,7 @@
 #include "comm/serialport.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
+#include "tests/capture.h"
 #include "tests/console/loopback.h"
 
 // A link button's colours, which the button keeps to itself: the using-declarations
@@ -65,6 +66,9 @@ protected:
         if (!m_pDlg) {
             m_pDlg = std::make_unique<CtarvelDlg>(m_settings);
             m_pDlg->Create();
+            // Only the test ticks: the window's own timer would add ticks whenever the
+            // test lets the event loop run.
+            m_pDlg->KillTimer(1);
         }
         return *m_pDlg;
     }

@@ -42,7 +42,7 @@ TEST_F(ConsoleTest, IncompleteAddressOpensNothingAndSaysWhy) {
 
             testing::internal::CaptureStderr();
             (dlg.*(peer.press))();
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = TakeCapturedStderr();
 
             const std::string why =
                 std::string("'") + typed + "' is not a complete IPv4 address; nothing opened";
@@ -68,7 +68,7 @@ TEST_F(ConsoleTest, RefusedPressKeepsAnOpenLinkAndItsColour) {
         TypeInto(dlg, peer.addressId, "127.0.0");
         testing::internal::CaptureStderr();
         (dlg.*(peer.press))();
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("nothing opened"), std::string::npos);
+        EXPECT_NE(TakeCapturedStderr().find("nothing opened"), std::string::npos);
         EXPECT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_OPEN);
         EXPECT_TRUE(peer.opened(dlg)) << "the open link was kept";
         EXPECT_NE(dlg.GetDlgItemToolTip(peer.buttonId), "");

@@ -2,6 +2,8 @@
 // cycle relays once they are open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -134,7 +136,7 @@ TEST_F(ConsoleTest, SecondPressReleasesWhatItReplaces) {
     EXPECT_TRUE(depth2.Get() >= 0 && ctd2.Get() >= 0 && datDepth2.Get() >= 0);
     EXPECT_EQ(dlg.m_bDepthOpen + dlg.m_bCtdOpen, 2);
     // The replaced navigator link gave the raw log up to the new one.
-    EXPECT_TRUE(dlg.m_pKearfott->HasRawLog());
+    EXPECT_TRUE(dlg.m_pKearfott->RawLog().IsLogging());
 }
 
 // A fresh depth goes to the sonar host as record 1008 and then to the 3DatDepth unit,
@@ -181,6 +183,68 @@ TEST_F(ConsoleTest, FreshDepthIsRelayedOnlyWithASonarClient) {
             m_pDlg.reset();
             EXPECT_TRUE(SeesEof(datDepth));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A pressure depth that is not a number, or lies outside -50 m to 12,000 m, is no fix: it
+// is not valid for aiding, not relayed to the sonar host or the lidar unit, and said once
+// per run of such lines on standard error; the last good depth is kept.
+TEST_F(ConsoleTest, ImplausibleDepthIsNeitherValidNorRelayed) {
+    CTcpListener depthPeer(m_address, 0);
+    CTcpListener datDepthPeer(m_address, 2003);
+    CUdpReceiver sonar(m_address, 7000);
+    CtarvelDlg& dlg = Dialog();
+    SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
+    dlg.OnBnClickedParosciPort();
+    dlg.OnBnClickedResonIp();
+    dlg.OnBnClicked3DatDepth();
+    CFd depth = depthPeer.Accept();
+    CFd datDepth = datDepthPeer.Accept();
+    ASSERT_TRUE(depth.Get() >= 0 && datDepth.Get() >= 0);
+
+    struct Row {
+        const char* line;
+        bool bValid;
+    };
+    const Row rows[] = {
+        {"*0001 1.97\r\n", true},      // 9.926 m
+        {"*0001 1e300\r\n", false},    // beyond any number
+        {"*0001 -40\r\n", false},      // -407 m
+        {"*0001 nan\r\n", false},      // not a number
+        {"*0001 101.97\r\n", true},    // 1000.1 m
+        {"*0001 1300.97\r\n", false},  // about 12,800 m: a new run of bad depths
+    };
+    testing::internal::CaptureStderr();
+    double lastGood = 0.0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_EQ(write(depth.Get(), row.line, std::strlen(row.line)),
+                  static_cast<ssize_t>(std::strlen(row.line)));
+        ASSERT_TRUE(testpeer::WaitReadable(dlg.m_pDepthSock->Handle()));
+        EXPECT_EQ(dlg.PollDepthFeed(), row.bValid ? 1 : 0);
+        EXPECT_EQ(dlg.m_bDepthValid, row.bValid ? 1 : 0);
+        if (row.bValid)
+            lastGood = dlg.m_depth;
+        EXPECT_EQ(dlg.m_depth, lastGood) << "the last good depth is kept";
+    }
+    const std::string err = TakeCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("is not a finite number"), std::string::npos) << err;
+    EXPECT_NE(err.find("outside -50 to 12000 m"), std::string::npos) << err;
+
+    // Only the two good depths reached the sonar host and the lidar unit, in order: a bad
+    // one relayed between them would come first.
+    for (double expected : {9.926, 1000.099}) {
+        const std::vector<uint8_t> record = sonar.Receive();
+        ASSERT_EQ(record.size(), 112u);
+        EXPECT_NEAR(GetLeF32(&record[104]), expected, 0.01);
+        const std::vector<uint8_t> msg = testpeer::ReadBytes(datDepth.Get(), 27);
+        ASSERT_EQ(msg.size(), 27u);
+        EXPECT_NEAR(GetLeF64(&msg[19]), expected, 0.01);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(ConsoleTest, OkReleasesTheRawLogAndExitsWithOne) {
     CtarvelDlg& dlg = Dialog();
     dlg.SetExitFunction(RecordExit);
     dlg.OnBnClickedKearfottPort();
-    ASSERT_TRUE(dlg.m_pKearfott && dlg.m_pKearfott->HasRawLog());
+    ASSERT_TRUE(dlg.m_pKearfott && dlg.m_pKearfott->RawLog().IsLogging());
     g_exitCode = -1;
 
     dlg.OnBnClickedOk();
@@ -100,7 +100,7 @@ TEST_F(ConsoleTest, OkReleasesTheRawLogAndExitsWithOne) {
     // first has closed it.
     CSerialPort port;
     CKearfottLink next(&port);
-    EXPECT_TRUE(next.HasRawLog());
+    EXPECT_TRUE(next.RawLog().IsLogging());
 }
 
 // Cancel ends the dialog, whose destruction closes the serial ports it opened.

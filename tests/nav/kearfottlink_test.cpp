@@ -187,7 +187,7 @@ TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
                 EXPECT_EQ(result, int(r.steps[i].sent.size())) << "call " << i;
             }
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
+        EXPECT_EQ(TakeCapturedStdout(), r.out);
         EXPECT_EQ(ReadFile(kKearfottRawLogName), Concat({older, r.logged}));
     }
 }
@@ -222,7 +222,7 @@ TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
         EXPECT_EQ(taken, stream.size());
         EXPECT_EQ(navs, int(stream.size() / (53 + 50)));
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(TakeCapturedStdout(), "");
     EXPECT_EQ(ReadFile(kKearfottRawLogName), stream);
 }
 
@@ -242,8 +242,8 @@ TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
     EXPECT_TRUE(PollNav(link, result).empty());
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(rig.Port()->IsGone());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("readNChars: ", 0), 0u);
+    EXPECT_EQ(TakeCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
+    EXPECT_EQ(TakeCapturedStderr().rfind("readNChars: ", 0), 0u);
 }
 
 TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
@@ -259,7 +259,7 @@ TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
     EXPECT_EQ(link.m_dvl.topSec, 0);
     EXPECT_EQ(link.m_bMsg7Pending, 0);
     EXPECT_STREQ(link.m_msg7Text, "");
-    EXPECT_TRUE(link.HasRawLog());
+    EXPECT_TRUE(link.RawLog().IsLogging());
 }
 
 TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
@@ -267,10 +267,10 @@ TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
     const Bytes nav1 = NavFrame(1), nav2 = NavFrame(2);
 
     auto first = std::make_unique<CKearfottLink>(rig.Port());
-    EXPECT_TRUE(first->HasRawLog());
+    EXPECT_TRUE(first->RawLog().IsLogging());
     {
         CKearfottLink second(rig.Port());
-        EXPECT_FALSE(second.HasRawLog());
+        EXPECT_FALSE(second.RawLog().IsLogging());
         rig.Send(nav1);
         int result = 0;
         EXPECT_EQ(PollNav(second, result), std::vector<int>{1});  // read, decoded, not logged
@@ -282,7 +282,7 @@ TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
     first.reset();
 
     CKearfottLink third(rig.Port());  // free again once the holder is gone
-    EXPECT_TRUE(third.HasRawLog());
+    EXPECT_TRUE(third.RawLog().IsLogging());
     EXPECT_EQ(ReadFile(kKearfottRawLogName), nav2);
 }
 
@@ -368,7 +368,7 @@ TEST(KearfottLinkHandleMsg, DispatchTable) {
         CKearfottLink link(&closed);
         testing::internal::CaptureStdout();
         const int result = link.HandleMsg(MakeMsg(r.id, r.payload));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out) << r.name;
+        EXPECT_EQ(TakeCapturedStdout(), r.out) << r.name;
         EXPECT_EQ(result, r.result) << r.name;
         EXPECT_EQ(Look(link), r.seen) << r.name;
     }

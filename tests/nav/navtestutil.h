@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "nav/kearfottmsg.h"
+#include "tests/capture.h"
 
 using Bytes = std::vector<uint8_t>;
+
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
