@@ -136,6 +136,7 @@ TEST_F(EndingTest, UnattendedRunsNeverAsk) {
 TEST_F(EndingTest, TheLinksAreServedWhileTheQuestionIsUp) {
     CPtyPort navigator(m_dir, 1);
     CtarvelDlg& dlg = ShownDialog();
+    dlg.SetTimer(1, 25);  // the window's own timer, which the fixture stops elsewhere
     dlg.OnBnClickedKearfottPort();
     Click(dlg, kIdCancel);
     ASSERT_TRUE(dlg.IsAsking());
