@@ -151,17 +151,65 @@ int CNetSocket::OpenStreamClient(int port, const char* address, int family) {
 }
 
 int CNetSocket::OpenStreamClient(int port, uint32_t address, int family) {
-    CreateStream();
-    SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
-    if (Attach() < 0) {
-        DiagOut("SS: Attach failed to client stream!\n");
-        return m_socket;
-    }
-    const int flags = fcntl(m_socket, F_GETFL);
-    if (flags >= 0) {
-        fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+    if (BeginStreamClient(port, address, family) == 1) {
+        const int err = AwaitConnect(m_socket, m_connectTimeoutMs);
+        if (err == 0)
+            FinishStreamClient(false);
+        else
+            FailConnect(err);
     }
     return m_socket;
+}
+
+int CNetSocket::BeginStreamClient(int port, const char* address, int family) {
+    return BeginStreamClient(port, ParseAddress(address), family);
+}
+
+int CNetSocket::BeginStreamClient(int port, uint32_t address, int family) {
+    CreateStream();
+    SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
+    if (!m_bCreated) {
+        // No socket to connect: there is no connect error to print.
+        if (!m_bQuietConnect)
+            DiagOut("SS: Attach failed to client stream!\n");
+        return -3;
+    }
+    const int flags = fcntl(m_socket, F_GETFL);
+    if (flags < 0 || fcntl(m_socket, F_SETFL, flags | O_NONBLOCK) != 0)
+        return FailConnect(errno);
+    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) == 0) {
+        m_bAttached = true;
+        return 0;
+    }
+    if (errno == EINPROGRESS)
+        return 1;
+    return FailConnect(errno);
+}
+
+int CNetSocket::FinishStreamClient(bool bTimedOut) {
+    if (m_socket < 0)
+        return -3;
+    if (bTimedOut)
+        return FailConnect(ETIMEDOUT);
+    int err = 0;
+    socklen_t length = sizeof err;
+    if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &err, &length) != 0)
+        err = errno;
+    if (err != 0)
+        return FailConnect(err);
+    m_bAttached = true;
+    return 0;
+}
+
+int CNetSocket::FailConnect(int err) {
+    if (!m_bQuietConnect) {
+        DiagOut("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
+        DiagOut("SS: Attach failed to client stream!\n");
+    }
+    Close();
+    m_lastConnectError = err;
+    errno = err;
+    return -3;
 }
 
 int CNetSocket::OpenDatagramClient(int port, const char* address, int family) {
@@ -173,6 +221,11 @@ int CNetSocket::OpenDatagramClient(int port, uint32_t address, int family) {
         return -1;
     if (EnableBroadcast() < 0)
         return -1;
+    // Errors the network reports back (a peer whose port is closed) then fail the next
+    // send, so that a datagram link that is not working is seen; without it nothing of
+    // them ever reaches an unconnected datagram socket.
+    const int on = 1;
+    setsockopt(m_socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
     return SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
 }
 
@@ -183,9 +236,16 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags) {
                                 reinterpret_cast<const sockaddr*>(&m_address),
                                 static_cast<socklen_t>(m_addressLength));
     if (sent < 0) {
-        DiagPerror("SS");  // "SS: <reason>"
+        // A peer that has gone refuses datagram after datagram: said once per run of
+        // failures, not once a datagram.
+        if (!m_bSendFailing)
+            DiagPerror("SS");  // "SS: <reason>"
+        m_bSendFailing = true;
+        m_sendsSinceFailure = 0;
         return -1;
     }
+    if (m_bSendFailing && ++m_sendsSinceFailure >= kSendsToRecover)
+        m_bSendFailing = false;
     return static_cast<int>(sent);
 }
 
@@ -254,6 +314,8 @@ bool CNetSocket::IsReady() const {
 }
 
 int CNetSocket::Close() {
+    m_bSendFailing = false;
+    m_sendsSinceFailure = 0;
     m_bAttached = false;
     m_bOptionsSet = false;
     m_bAddressSet = false;

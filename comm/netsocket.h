@@ -37,16 +37,39 @@ public:
     int Attach();
 
     // TCP client, connected before return (bounded by the connect time-out), then
-    // non-blocking. Returns the descriptor; judge the outcome by IsReady().
+    // non-blocking. Returns the descriptor; judge the outcome by IsReady(). Holds the
+    // caller while the connect runs: a window uses BeginStreamClient instead.
     int OpenStreamClient(int port, const char* address, int family);
     int OpenStreamClient(int port, uint32_t address, int family);
+    // Starts a TCP client's connect without waiting for it; the socket is non-blocking
+    // from the start. Returns 0 when it connected at once (ready); 1 while the connect is
+    // under way: call FinishStreamClient once the descriptor is writable, or with
+    // bTimedOut when the caller's bound has passed; -3 when it failed at once. A failed
+    // connect prints the two "SS:" lines (unless quiet) and closes the endpoint.
+    int BeginStreamClient(int port, const char* address, int family);
+    int BeginStreamClient(int port, uint32_t address, int family);
+    // Completes a connect begun by BeginStreamClient: 0 connected (ready); -3 failed or
+    // timed out (lines printed unless quiet, endpoint closed, LastConnectError set).
+    int FinishStreamClient(bool bTimedOut);
+    // True from a failed datagram send until kSendsToRecover sends in a row went out. A
+    // closed port at the peer fails every other send (each report of it fails the next
+    // send, which is then not sent, so the one after goes out and draws the next report),
+    // so a single good send does not mean the peer is back.
+    bool IsSendFailing() const { return m_bSendFailing; }
+    static constexpr int kSendsToRecover = 8;
+    // The errno of the last failed connect, for the operator's tool tip.
+    int LastConnectError() const { return m_lastConnectError; }
+    // Quiet: a failed connect prints nothing (a link retrying in the background says
+    // once that it was lost instead of a pair of lines per try).
+    void SetQuietConnect(bool bQuiet) { m_bQuietConnect = bQuiet; }
     // UDP sender with broadcast permitted and the destination stored: 0, or -1.
     int OpenDatagramClient(int port, const char* address, int family);
     int OpenDatagramClient(int port, uint32_t address, int family);
 
     // One datagram to the stored address. -1 when not ready; the count sent; or a
-    // negative value after printing "SS: <reason>" to standard error; the endpoint
-    // stays ready.
+    // negative value after printing "SS: <reason>" to standard error (once for a run of
+    // failed sends, see IsSendFailing); the endpoint stays ready. A datagram sender asks for the
+    // errors the network reports, so a closed port at the peer fails a later send.
     int SendTo(const void* bytes, int length, int flags);
     // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count
     // sent; or -1 after a failure, which closes the endpoint. Never raises SIGPIPE.
@@ -90,4 +113,11 @@ private:
     sockaddr_in m_address;
     int m_addressLength;
     int m_connectTimeoutMs = 3000;
+    int m_lastConnectError = 0;
+    bool m_bQuietConnect = false;
+    bool m_bSendFailing = false;  // see IsSendFailing
+    int m_sendsSinceFailure = 0;
+
+    // Prints the two lines of a failed connect (unless quiet), closes, returns -3.
+    int FailConnect(int err);
 };

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "comm/serialformat.h"
 
@@ -78,22 +80,22 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
     // opening a serial device already raises its modem lines.
     termios probe{};
     if (!MakeSerialFormat(probe, baud, parity, dataBits, stopBits))
-        return 0;
+        return Refuse("the line settings have no equivalent here");
     const std::string name = DeviceName(port);
     if (name.empty())
-        return 0;
+        return Refuse("port " + std::to_string(port) + " does not exist");
 
     CDeviceFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
-        return 0;
+        return Refuse("cannot open " + name + ": " + std::strerror(errno));
     // One opener at a time. TIOCEXCL (below) turns away later unprivileged openers at
     // open(); the advisory lock also turns away privileged ones, which TIOCEXCL lets in.
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return 0;
+        return Refuse(name + " is held by another program");
 
     termios before;
     if (tcgetattr(fd.Get(), &before) != 0)
-        return 0;
+        return Refuse(name + " is not a serial line: " + std::strerror(errno));
     termios wanted = before;
     MakeSerialFormat(wanted, baud, parity, dataBits, stopBits);
     // The settings read back are the judge, not tcsetattr's result: the C library may
@@ -104,7 +106,7 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
     if (tcgetattr(fd.Get(), &got) != 0 ||
         !SerialFormatHeld(wanted, got, !IsPseudoTerminal(fd.Get()))) {
         tcsetattr(fd.Get(), TCSANOW, &before);
-        return 0;
+        return Refuse(name + " refused the line settings");
     }
     // A pseudo-terminal has no modem lines and refuses this; nothing depends on it.
     int lines = TIOCM_DTR | TIOCM_RTS;
@@ -113,7 +115,13 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
 
     m_hPort = fd.Release();
     m_bOpen = 1;
+    m_openError.clear();
     return 1;
+}
+
+int CSerialPort::Refuse(std::string why) {
+    m_openError = std::move(why);
+    return 0;
 }
 
 int CSerialPort::Close() {

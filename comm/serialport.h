@@ -44,6 +44,9 @@ public:
     // True once a read found the device gone; cleared by Close. The port stays open (and
     // reads 0) until its owner closes it.
     bool IsGone() const { return m_bGone != 0; }
+    // Why the last Open failed, for the operator (for example "cannot open
+    // /dev/ttyS0: No such file or directory"); empty after a successful Open.
+    const std::string& OpenError() const { return m_openError; }
     // The open descriptor, for a readiness watch; -1 when closed.
     int Fd() const { return m_hPort; }
 
@@ -54,7 +57,11 @@ public:
     static std::string DeviceName(int port);
 
 private:
+    // Records why Open failed; returns 0, Open's failure.
+    int Refuse(std::string why);
+
     int m_hPort;  // descriptor, -1 when closed
     int m_bOpen;
     int m_bGone;
+    std::string m_openError;
 };

@@ -9,9 +9,11 @@
 
 class CDC;
 
-// Link button backgrounds: red until the link opens, green once it is open.
+// Link button backgrounds: red until the link opens, green while it works, amber while it
+// is open but not working now (a clear orange, which black text reads well on).
 constexpr COLORREF CLR_LINK_CLOSED = 0x004141FF;
 constexpr COLORREF CLR_LINK_OPEN = 0x0014FF14;
+constexpr COLORREF CLR_LINK_AMBER = 0x0000AAFF;
 
 // Frame styles of DrawFrame, combined as bits.
 constexpr int FRAME_SUNKEN = 1;  // pressed: two rings of dark edges
@@ -26,6 +28,8 @@ public:
     // Caption and background of the enabled button. A disabled button goes back to the
     // system's face colour, so that it never looks like a link state. Repaints soon.
     void SetColour(COLORREF text, COLORREF back);
+    // The background SetColour last gave.
+    COLORREF GetBackColour() const { return m_clrBack; }
 
     void DrawItem(const DrawItemRecord& item) override;
 

@@ -5,7 +5,7 @@
 #include "comm/diagout.h"
 #include "console/tarveldlg.h"
 
-bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption,
+bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption, CLinkHealth& health,
                              std::string& address) {
     address = AddressText(addressId);
     if (IsDottedIpv4(address)) {
@@ -15,6 +15,8 @@ bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption,
         return true;
     }
     const std::string why = "'" + address + "' is not a complete IPv4 address; nothing opened";
+    // Kept as the link's last error, so the button's tool tip goes on saying it.
+    health.NoteError(why);
     SetDlgItemToolTip(buttonId, why);
     DiagErr("tarvel: %s: %s\n", caption, why.c_str());
     return false;

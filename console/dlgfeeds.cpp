@@ -3,6 +3,8 @@
 // record completes. Window thread only.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "console/tarveldlg.h"
 #include "feeds/salinity.h"
@@ -16,23 +18,36 @@ namespace {
 constexpr int kFeedPollBytes = 4096;
 
 // One receive on a non-blocking stream: the count, 0 when nothing has arrived, -1 when
-// the peer has closed the connection or it failed.
-int ReceiveArrived(CNetSocket& sock, char* buf, int size) {
+// the peer has closed the connection or it failed, with the reason in `why`.
+int ReceiveArrived(CNetSocket& sock, char* buf, int size, std::string& why) {
     const int n = sock.Receive(buf, size);
     if (n > 0)
         return n;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return 0;
+    why = n == 0 ? "the peer closed the connection" : std::strerror(errno);
     return -1;
 }
 
 }  // namespace
 
+int CtarvelDlg::PollLidarLink() {
+    // The unit never writes: whatever comes is read and dropped; an end means it left.
+    char bytes[kFeedPollBytes];
+    std::string why;
+    if (ReceiveArrived(*m_p3DatDepthSock, bytes, sizeof bytes, why) < 0)
+        m_lidarLink.Lost(Now(), why);
+    return 0;
+}
+
+namespace {}  // namespace
+
 int CtarvelDlg::PollDepthFeed() {
     char bytes[kFeedPollBytes];
-    const int got = ReceiveArrived(*m_pDepthSock, bytes, sizeof bytes);
+    std::string why;
+    const int got = ReceiveArrived(*m_pDepthSock, bytes, sizeof bytes, why);
     if (got < 0) {
-        m_pDepthWatch.reset();
+        m_depthLink.Lost(Now(), why);
         return 0;
     }
     int fresh = 0;
@@ -52,14 +67,19 @@ int CtarvelDlg::PollDepthFeed() {
             Send3DatDepth();
         }
     });
+    if (fresh > 0) {
+        m_depthHealth.Delivered(Now(), fresh);
+        NoteSonarSends(Now());
+    }
     return fresh;
 }
 
 int CtarvelDlg::PollCtdFeed() {
     char bytes[kFeedPollBytes];
-    const int got = ReceiveArrived(*m_pCtdSock, bytes, sizeof bytes);
+    std::string why;
+    const int got = ReceiveArrived(*m_pCtdSock, bytes, sizeof bytes, why);
     if (got < 0) {
-        m_pCtdWatch.reset();
+        m_ctdLink.Lost(Now(), why);
         return 0;
     }
     int fresh = 0;
@@ -72,6 +92,8 @@ int CtarvelDlg::PollCtdFeed() {
         m_salinityForNav = m_salinity;
         ++fresh;
     });
+    if (fresh > 0)
+        m_ctdHealth.Delivered(Now(), fresh);
     return fresh;
 }
 
@@ -80,13 +102,16 @@ int CtarvelDlg::PollWinfrogFeed() {
     char bytes[kFeedPollBytes];
     const int got = m_winfrogPort.Read(bytes, sizeof bytes);
     if (got == 0 && m_winfrogPort.IsGone()) {
-        m_pWinfrogWatch.reset();
+        m_winfrogFeed.Reset();
+        m_winfrogLink.Lost(Now(), "the device has gone");
         return 0;
     }
     int fixes = 0;
+    int sentences = 0;
     const bool bChecked = m_chkLatLonValid.IsChecked();
     m_winfrogFeed.Feed(bytes, static_cast<size_t>(got),
                        [&](const char* sentence, int length, double lat, double lon) {
+                           ++sentences;
                            std::copy(sentence, sentence + length + 1, m_winfrogLine);
                            m_winfrogLat = lat;
                            m_winfrogLon = lon;

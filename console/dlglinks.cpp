@@ -1,43 +1,31 @@
-#include <sys/socket.h>
-
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
+#include "comm/diagout.h"
 #include "console/controlids.h"
 #include "console/tarveldlg.h"
 
-// The six link buttons. Each reads the control beside it, opens its link and, when the
-// link is ready, sets its open flag, starts the link's readiness watch and turns the
-// button green. A failed open changes no flag and no colour (except that "Kearfott
-// Port" always creates and flags its link). The handlers block the window thread while
-// a TCP connect runs; nothing else runs meanwhile.
+// The six link buttons. Each reads the control beside it and opens its link; a link that
+// opens is served from then on by its readiness watch, and its button turns green as
+// soon as it works (for a TCP link once its connect, which never holds the window, is
+// made). A press that fails leaves a red button red and turns a green one amber, and
+// the button's tool tip says why. A press of a link that is open reopens it, on the port
+// or address now entered.
 
 namespace {
-
-constexpr int kKearfottBaud = 115200;
-constexpr int kWinfrogBaud = 9600;
-constexpr uint8_t kParityNone = 0;
-constexpr uint8_t kParityOdd = 1;
-constexpr int kDataBits = 8;
-constexpr int kOneStopBit = 0;
 
 constexpr int kCtdPort = 5014;
 constexpr int kRockPort = 7000;
 constexpr int k3DatDepthPort = 2003;
-// The depth feed's reads give up after 1 ms; the stream is non-blocking besides.
-constexpr int kDepthReceiveTimeoutUs = 1000;
 
-constexpr COLORREF kBlack = 0;
 constexpr int kHighestTcpPort = 65535;
 
 // A number outside the TCP ports becomes 0, which never connects, rather than wrapping
 // round to some other port.
 int TcpPort(int number) {
     return number >= 1 && number <= kHighestTcpPort ? number : 0;
-}
-
-void TurnGreen(CClrButton& button) {
-    button.SetColour(kBlack, CLR_LINK_OPEN);
 }
 
 }  // namespace
@@ -57,87 +45,77 @@ std::string CtarvelDlg::AddressText(int id) {
 
 void CtarvelDlg::OnBnClickedKearfottPort() {
     const int port = PortListNumber(kIdKearfottPortList);
-    if (m_kearfottPort.Open(port, kKearfottBaud, kParityOdd, kDataBits, kOneStopBit)) {
-        TurnGreen(m_btnKearfott);
-    }
-    // The replaced link goes first: it holds the raw log, which the new link opens.
-    m_pKearfottWatch.reset();
+    const auto now = Now();
+    if (!m_kearfottLink.Open(port, now))
+        DiagOut("tarvel: Kearfott Port: %s\n", m_kearfottPort.OpenError().c_str());
+    // The link is made whether or not its port opened. The replaced link goes first: it
+    // holds the raw log, which the new link opens.
     m_pKearfott.reset();
     m_pKearfott = std::make_unique<CKearfottLink>(&m_kearfottPort);
     m_bKearfottOpen = 1;
-    if (m_kearfottPort.IsOpen())
-        WatchLink(m_pKearfottWatch, m_kearfottPort.Fd(), &CtarvelDlg::PollKearfottLink);
+    ShowPressOutcome();
 }
 
 void CtarvelDlg::OnBnClickedParosciPort() {
     const int port = TcpPort(PortListNumber(kIdParosciPortList));
-    // The replaced connections close first: a peer that serves one client at a time
-    // accepts the new one only then.
-    m_pDepthWatch.reset();
-    m_pCtdWatch.reset();
-    m_pDepthSock.reset();
-    m_pCtdSock.reset();
-    m_depthFeed.Reset();
-    m_ctdFeed.Reset();
-
-    m_pDepthSock = std::make_unique<CNetSocket>();
-    m_pDepthSock->OpenStreamClient(port, m_settings.depthHost.c_str(), AF_INET);
-    if (m_pDepthSock->IsReady()) {
-        m_bDepthOpen = 1;
-        TurnGreen(m_btnParosci);
-        m_pDepthSock->SetTimeout(SO_RCVTIMEO, 0, kDepthReceiveTimeoutUs);
-        WatchLink(m_pDepthWatch, m_pDepthSock->Handle(), &CtarvelDlg::PollDepthFeed);
-    }
-    // The CTD link has no colour of its own: the button shows the depth link.
-    m_pCtdSock = std::make_unique<CNetSocket>();
-    m_pCtdSock->OpenStreamClient(kCtdPort, m_settings.ctdHost.c_str(), AF_INET);
-    if (m_pCtdSock->IsReady()) {
-        m_bCtdOpen = 1;
-        WatchLink(m_pCtdWatch, m_pCtdSock->Handle(), &CtarvelDlg::PollCtdFeed);
-    }
+    const auto now = Now();
+    m_depthLink.Open(m_settings.depthHost, port, now);
+    m_ctdLink.Open(m_settings.ctdHost, kCtdPort, now);
+    ShowPressOutcome();
 }
 
 void CtarvelDlg::OnBnClickedWinfrogPort() {
     const int port = PortListNumber(kIdWinfrogPortList);
-    if (m_winfrogPort.Open(port, kWinfrogBaud, kParityNone, kDataBits, kOneStopBit)) {
+    if (m_winfrogLink.Open(port, Now())) {
         m_bWinfrogOpen = 1;
-        TurnGreen(m_btnWinfrog);
         m_winfrogFeed.Reset();
-        WatchLink(m_pWinfrogWatch, m_winfrogPort.Fd(), &CtarvelDlg::PollWinfrogFeed);
+    } else {
+        DiagOut("tarvel: Winfrog Port: %s\n", m_winfrogPort.OpenError().c_str());
     }
+    ShowPressOutcome();
 }
 
 void CtarvelDlg::OnBnClickedResonIp() {
     std::string address;
-    if (!TakeAddress(kIdResonAddress, kIdResonIp, "Reson IP", address))
+    if (!TakeAddress(kIdResonAddress, kIdResonIp, "Reson IP", m_resonHealth, address))
         return;
+    const auto now = Now();
     m_pReson.reset();
-    // Returns once the client's socket is ready or the client gave up (not ready).
+    // One attempt now; a client that could not open tries again from the timer.
     m_pReson = std::make_unique<CResonClient>(address.c_str());
-    if (m_pReson->IsReady())
-        TurnGreen(m_btnReson);
+    m_resonSent = 0;
+    if (m_pReson->IsReady()) {
+        m_resonHealth.Opened(now);
+    } else {
+        m_resonHealth.Connecting(now);
+        m_nextResonTry = now + std::chrono::milliseconds(CResonClient::kRetryWaitMs);
+    }
+    ShowPressOutcome();
 }
 
 void CtarvelDlg::OnBnClickedRockIp() {
     std::string address;
-    if (!TakeAddress(kIdRockAddress, kIdRockIp, "Rock IP", address))
+    if (!TakeAddress(kIdRockAddress, kIdRockIp, "Rock IP", m_rockHealth, address))
         return;
     if (!m_pRockSock)
         m_pRockSock = std::make_unique<CNetSocket>();
     m_pRockSock->OpenDatagramClient(kRockPort, address.c_str(), AF_INET);
     if (m_pRockSock->IsReady()) {
-        TurnGreen(m_btnRock);
+        m_rockHealth.Opened(Now());
         m_bResetOrigin = 1;
+    } else {
+        const std::string why =
+            std::string("cannot open a datagram socket: ") + std::strerror(errno);
+        m_rockHealth.Failed(Now(), why);
+        DiagOut("tarvel: Rock IP: %s\n", why.c_str());
     }
+    ShowPressOutcome();
 }
 
 void CtarvelDlg::OnBnClicked3DatDepth() {
     std::string address;
-    if (!TakeAddress(kId3DatDepthAddress, kId3DatDepth, "3DatDepth", address))
+    if (!TakeAddress(kId3DatDepthAddress, kId3DatDepth, "3DatDepth", m_3DatDepthHealth, address))
         return;
-    m_p3DatDepthSock.reset();
-    m_p3DatDepthSock = std::make_unique<CNetSocket>();
-    m_p3DatDepthSock->OpenStreamClient(k3DatDepthPort, address.c_str(), AF_INET);
-    if (m_p3DatDepthSock->IsReady())
-        TurnGreen(m_btn3DatDepth);
+    m_lidarLink.Open(address, k3DatDepthPort, Now());
+    ShowPressOutcome();
 }

@@ -5,15 +5,27 @@
 #include "nav/navpayload.h"
 
 int CtarvelDlg::PollKearfottLink() {
+    const long long checksumErrors = m_pKearfott->ChecksumErrors();
+    int frames = 0;
     int navMessages = 0;
-    const int got = m_pKearfott->Poll([this, &navMessages](const KearfottMsg& msg) {
+    const int got = m_pKearfott->Poll([this, &frames, &navMessages](const KearfottMsg& msg) {
+        ++frames;
         if (msg.id != kNavMsgId)
             return;
         ++navMessages;
         RelayNavToReson();
         SendRockPose();
     });
+    const auto now = Now();
+    for (long long i = checksumErrors; i < m_pKearfott->ChecksumErrors(); ++i)
+        m_kearfottHealth.ChecksumError();
+    if (frames > 0)
+        m_kearfottHealth.Delivered(now, frames);
+    if (navMessages > 0)
+        NoteSonarSends(now);
+    // The link keeps its raw log and its record: when the device comes back the same
+    // link resumes logging and relaying.
     if (got < 0)
-        m_pKearfottWatch.reset();
+        m_kearfottLink.Lost(now, "the device has gone");
     return navMessages;
 }

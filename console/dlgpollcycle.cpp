@@ -12,13 +12,22 @@ constexpr int kCommandCycleTick = 20;
 }  // namespace
 
 // The links are served by their readiness watches, not here: the tick lists the
-// navigator's latest text and counts to the command cycle. Runs only on the window
-// thread and is never re-entered.
+// navigator's latest text, tends the links' health and counts to the command cycle. Runs
+// only on the window thread and is never re-entered.
 void CtarvelDlg::OnTimer(int /*id*/) {
     const CTickStats::CScope timing(m_pTickStats.get());
     if (m_bKearfottOpen && m_pKearfott->m_bMsg7Pending) {
         m_pListNav->InsertTop(m_pKearfott->m_msg7Text);
         m_pKearfott->m_bMsg7Pending = 0;
+    }
+    const auto now = Now();
+    TendLinks(now);
+    if (now >= m_nextSecond) {
+        m_nextSecond = now + std::chrono::seconds(1);
+        if (m_pKearfott)
+            m_pKearfott->RawLog().Retry(CRawLog::Clock::now());
+        ShowLinkToolTips(now);
+        WriteStatusFile(now);
     }
     if (s_tickCount++ == kCommandCycleTick)
         RunCommandCycle();

@@ -1,5 +1,9 @@
 // The dialog's relays: thin calls into the senders, each skipped while its peer's link
 // object does not exist. Window thread only, inside the poll cycle.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "console/tarveldlg.h"
 #include "relays/datdepthmsg.h"
 #include "relays/posefeed.h"
@@ -14,12 +18,38 @@ void CtarvelDlg::RelayNavToReson() {
 void CtarvelDlg::SendRockPose() {
     if (!m_pRockSock || !m_pKearfott)
         return;
-    SendPoseLine(*m_pRockSock, m_pKearfott->m_nav, m_depth, m_bResetOrigin);
+    const bool bWasReady = m_pRockSock->IsReady();
+    const int sent = SendPoseLine(*m_pRockSock, m_pKearfott->m_nav, m_depth, m_bResetOrigin);
+    if (!bWasReady)
+        return;
+    if (m_pRockSock->IsSendFailing()) {
+        m_rockHealth.Failed(Now(), "pose lines are refused: " + std::string(std::strerror(errno)));
+    } else if (sent > 0) {
+        m_rockHealth.Delivered(Now());
+    }
 }
 
 // The CTD values are the last record's, fresh or not; before the first record they are 0.
 void CtarvelDlg::Send3DatDepth() {
-    if (!m_p3DatDepthSock)
+    if (!m_p3DatDepthSock || !m_p3DatDepthSock->IsReady())
         return;
-    Send3DatDepthMsg(*m_p3DatDepthSock, m_ctd[0], m_salinity, m_depth);
+    errno = 0;
+    if (Send3DatDepthMsg(*m_p3DatDepthSock, m_ctd[0], m_salinity, m_depth) > 0) {
+        m_3DatDepthHealth.Delivered(Now());
+        return;
+    }
+    // A failed send has closed the socket: the unit is gone, or cannot keep up.
+    const std::string why = errno != 0 ? std::strerror(errno) : "it took only part of a message";
+    m_lidarLink.Lost(Now(), "a message could not be sent: " + why);
+}
+
+void CtarvelDlg::NoteSonarSends(CLinkHealth::Clock::time_point now) {
+    if (!m_pReson || !m_pReson->IsReady())
+        return;
+    if (m_pReson->IsSendFailing()) {
+        m_resonHealth.Failed(now, "records are refused by the sonar host");
+    } else if (m_pReson->Sent() > m_resonSent) {
+        m_resonHealth.Delivered(now, m_pReson->Sent() - m_resonSent);
+    }
+    m_resonSent = m_pReson->Sent();
 }

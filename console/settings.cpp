@@ -11,22 +11,74 @@
 #include <sstream>
 #include <utility>
 
+#include "console/statusfile.h"
 #include "platform/controls.h"
 
 namespace {
 
+// Applies one setting's value; false with the reason in `why` for a value it refuses.
+using ApplyFn = bool (*)(ConsoleSettings& s, const std::string& value, std::string& why);
+
+template <std::string ConsoleSettings::*Member>
+bool SetText(ConsoleSettings& s, const std::string& value, std::string&) {
+    s.*Member = value;
+    return true;
+}
+
+// A silence limit: a positive, finite number of seconds (fractions allowed).
+template <double ConsoleSettings::*Member>
+bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) {
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    const double seconds = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0) {
+        why = "'" + value + "' is not a positive number of seconds";
+        return false;
+    }
+    s.*Member = seconds;
+    return true;
+}
+
+bool SetReconnect(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value != "on" && value != "off") {
+        why = "'" + value + "' is neither on nor off";
+        return false;
+    }
+    s.bReconnect = value == "on";
+    return true;
+}
+
 // Settings that the INI file and the command line share, by key.
 struct SiteKey {
     const char* key;
-    std::string ConsoleSettings::*member;
+    ApplyFn apply;
 };
 constexpr SiteKey kSiteKeys[] = {
+    {"reson-ip", SetText<&ConsoleSettings::resonIp>},
+    {"rock-ip", SetText<&ConsoleSettings::rockIp>},
+    {"3datdepth-ip", SetText<&ConsoleSettings::threeDatDepthIp>},
+    {"depth-host", SetText<&ConsoleSettings::depthHost>},
+    {"ctd-host", SetText<&ConsoleSettings::ctdHost>},
+    {"serial-dir", SetText<&ConsoleSettings::serialDir>},
+    {"status-file", SetText<&ConsoleSettings::statusFile>},
+    {"nav-silence", SetSeconds<&ConsoleSettings::navSilenceS>},
+    {"depth-silence", SetSeconds<&ConsoleSettings::depthSilenceS>},
+    {"ctd-silence", SetSeconds<&ConsoleSettings::ctdSilenceS>},
+    {"position-silence", SetSeconds<&ConsoleSettings::positionSilenceS>},
+    {"reconnect", SetReconnect},
+};
+
+// The settings that must be dotted IPv4 addresses.
+struct AddressKey {
+    const char* key;
+    std::string ConsoleSettings::*member;
+};
+constexpr AddressKey kAddressKeys[] = {
     {"reson-ip", &ConsoleSettings::resonIp},
     {"rock-ip", &ConsoleSettings::rockIp},
     {"3datdepth-ip", &ConsoleSettings::threeDatDepthIp},
     {"depth-host", &ConsoleSettings::depthHost},
     {"ctd-host", &ConsoleSettings::ctdHost},
-    {"serial-dir", &ConsoleSettings::serialDir},
 };
 
 struct NamedBit {
@@ -145,12 +197,16 @@ bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSet
         size_t eq = line.find('=');
         const SiteKey* pKey =
             eq == std::string::npos ? nullptr : FindSiteKey(Trim(line.substr(0, eq)));
+        const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
         if (pKey == nullptr) {
-            error =
-                origin + ":" + std::to_string(lineNo) + ": not a known 'key = value' line: " + line;
+            error = where + "not a known 'key = value' line: " + line;
             return false;
         }
-        s.*(pKey->member) = Trim(line.substr(eq + 1));
+        std::string why;
+        if (!pKey->apply(s, Trim(line.substr(eq + 1)), why)) {
+            error = where + pKey->key + ": " + why;
+            return false;
+        }
     }
     return true;
 }
@@ -169,12 +225,18 @@ bool ResolveSettings(ConsoleSettings& s, std::string& error) {
         s.depthHost = s.resonIp;
     if (s.ctdHost.empty())
         s.ctdHost = s.depthHost;
-    for (const SiteKey& k : kSiteKeys) {
-        if (k.member == &ConsoleSettings::serialDir)
-            continue;
+    for (const AddressKey& k : kAddressKeys) {
         const std::string& value = s.*(k.member);
         if (!IsDottedIpv4(value)) {
             error = std::string(k.key) + ": '" + value + "' is not a dotted IPv4 address";
+            return false;
+        }
+    }
+    // A status file that can never be written would go unseen until a script missed it.
+    if (!s.statusFile.empty()) {
+        const std::string why = CheckStatusPath(s.statusFile);
+        if (!why.empty()) {
+            error = "status-file: " + why;
             return false;
         }
     }
@@ -274,7 +336,13 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             return ESettingsOutcome::Error;
         }
     }
-    for (const auto& [pKey, value] : siteArgs) s.*(pKey->member) = value;
+    for (const auto& [pKey, value] : siteArgs) {
+        std::string why;
+        if (!pKey->apply(s, value, why)) {
+            message = std::string("--") + pKey->key + ": " + why;
+            return ESettingsOutcome::Error;
+        }
+    }
     if (!ResolveSettings(s, message))
         return ESettingsOutcome::Error;
     return ESettingsOutcome::Run;
@@ -295,6 +363,17 @@ std::string SettingsHelp() {
            "  --serial-dir DIR   serial port N is the device DIR/COM<N>\n"
            "                     (default: the system's device of COM N, /dev/ttyS<N-1>)\n"
            "  --config FILE      read the settings from FILE instead\n"
+           "\n"
+           "Link health (also settings keys):\n"
+           "  --nav-silence S       seconds without a navigator frame before its link counts\n"
+           "                        as silent and its button turns amber (default 1)\n"
+           "  --depth-silence S     the same for pressure depth lines (default 2)\n"
+           "  --ctd-silence S       the same for CTD records (default 5)\n"
+           "  --position-silence S  the same for position sentences (default 3)\n"
+           "  --reconnect on|off    reopen links that were lost, in the background\n"
+           "                        (default on; off: a link once open is never closed)\n"
+           "  --status-file FILE    rewrite FILE once a second with every link's state, as\n"
+           "                        JSON (see the README)\n"
            "\n"
            "Unattended use:\n"
            "  --headless         run without a window\n"

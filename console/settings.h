@@ -1,12 +1,13 @@
 // Site settings and start-up options of the console.
 //
-// The site settings (peer addresses, feed hosts, serial-device folder) come from
-// built-in defaults on loopback, then from an INI file, then from the command line;
-// a later source wins. The unattended options (--headless, --open, --check,
+// The site settings (peer addresses, feed hosts, serial-device folder, the links' silence
+// limits, reconnecting, the status file) come from built-in defaults on loopback, then
+// from an INI file, then from the command line; a later source wins. The unattended options
+// (--headless, --open, --check,
 // --screenshot, --screenshot-after) and --tick-stats exist on the command line only.
 //
 // Parsing is plain text work: no window, no socket, no file system except reading the
-// INI file named by the caller.
+// INI file named by the caller and looking up the status file's folder.
 #pragma once
 
 #include <string>
@@ -33,6 +34,15 @@ struct ConsoleSettings {
     std::string ctdHost;
     // Empty: serial port N is the system's conventional device.
     std::string serialDir;
+    // Seconds without accepted input after which an open input link counts as silent.
+    double navSilenceS = 1.0;
+    double depthSilenceS = 2.0;
+    double ctdSilenceS = 5.0;
+    double positionSilenceS = 3.0;
+    // Reopen lost links in the background; off: a link, once open, is never closed.
+    bool bReconnect = true;
+    // Empty: no status file.
+    std::string statusFile;
 
     bool bHeadless = false;
     unsigned openLinks = 0;  // ELinkButton bits
@@ -72,8 +82,9 @@ std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* xdgConfigHome,
                               const char* home, ConsoleSettings& s, std::string& message);
 
-// Fills empty depthHost and ctdHost from their defaults and checks the five addresses.
-// Returns false and sets `error` for the first one that is not a dotted IPv4 address.
+// Fills empty depthHost and ctdHost from their defaults and checks the five addresses and
+// the status file's folder. Returns false and sets `error` for the first one that is not
+// a dotted IPv4 address, or a status file whose folder does not exist.
 bool ResolveSettings(ConsoleSettings& s, std::string& error);
 
 // Text of `tarvel --help`.

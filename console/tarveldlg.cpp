@@ -1,5 +1,7 @@
 #include "console/tarveldlg.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +46,23 @@ constexpr PortList kPortLists[] = {
 };
 constexpr int kPortListEntries = 8;
 
+// The two serial lines: the navigator at 115200 baud with odd parity, the position
+// sentences at 9600 without; 8 data bits and one stop bit (code 0) both.
+constexpr SerialFormat kKearfottFormat{115200, 1, 8, 0};
+constexpr SerialFormat kWinfrogFormat{9600, 0, 8, 0};
+
+// The depth feed's reads give up after 1 ms; the stream is non-blocking besides.
+constexpr int kDepthReceiveTimeoutUs = 1000;
+
+CLinkHealth::Clock::time_point SteadyNow() {
+    return CLinkHealth::Clock::now();
+}
+
+CLinkHealth::Clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<CLinkHealth::Clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
+
 // Ends at once: nothing is closed or released on the way, but what the console printed
 // is flushed first so that a piped reader sees every line.
 void ExitProcess(int code) {
@@ -57,25 +76,57 @@ CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
     : CDialog(Dialog102()),
       m_settings(settings),
       m_pfnExit(ExitProcess),
+      m_pfnNow(SteadyNow),
       m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
-      m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr) {}
+      m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
+      m_kearfottLink("navigator", m_kearfottPort, kKearfottFormat, m_kearfottHealth,
+                     Waker(&CtarvelDlg::PollKearfottLink)),
+      m_winfrogLink("position line", m_winfrogPort, kWinfrogFormat, m_winfrogHealth,
+                    Waker(&CtarvelDlg::PollWinfrogFeed)),
+      m_depthLink(
+          "depth feed", m_pDepthSock, m_depthHealth, [this] { return Now(); },
+          [this] {
+              m_bDepthOpen = 1;
+              m_depthFeed.Reset();
+              m_pDepthSock->SetTimeout(SO_RCVTIMEO, 0, kDepthReceiveTimeoutUs);
+          },
+          Waker(&CtarvelDlg::PollDepthFeed)),
+      m_ctdLink(
+          "CTD feed", m_pCtdSock, m_ctdHealth, [this] { return Now(); },
+          [this] {
+              m_bCtdOpen = 1;
+              m_ctdFeed.Reset();
+          },
+          Waker(&CtarvelDlg::PollCtdFeed)),
+      // The lidar unit only receives: once connected there is nothing to start.
+      m_lidarLink(
+          "lidar unit", m_p3DatDepthSock, m_3DatDepthHealth, [this] { return Now(); }, [] {},
+          Waker(&CtarvelDlg::PollLidarLink)) {
+    m_kearfottHealth.SetSilence(Seconds(settings.navSilenceS));
+    m_depthHealth.SetSilence(Seconds(settings.depthSilenceS));
+    m_ctdHealth.SetSilence(Seconds(settings.ctdSilenceS));
+    m_winfrogHealth.SetSilence(Seconds(settings.positionSilenceS));
+    for (CSerialLink* pLink : {&m_kearfottLink, &m_winfrogLink})
+        pLink->SetReconnect(settings.bReconnect);
+    for (CStreamLink* pLink : {&m_depthLink, &m_ctdLink, &m_lidarLink})
+        pLink->SetReconnect(settings.bReconnect);
+}
 
 CtarvelDlg::~CtarvelDlg() {
     ReportTickStats();
-    // The watches go before the descriptors they watch.
-    m_pKearfottWatch.reset();
-    m_pDepthWatch.reset();
-    m_pCtdWatch.reset();
-    m_pWinfrogWatch.reset();
 }
 
-void CtarvelDlg::WatchLink(std::unique_ptr<CReadinessWatcher>& watch, int fd,
-                           int (CtarvelDlg::*poll)()) {
-    watch.reset();
-    watch = std::make_unique<CReadinessWatcher>(fd, CReadinessWatcher::kReadable, [this, poll] {
-        const CTickStats::CScope timing(m_pWakeStats.get());
-        (this->*poll)();
-    });
+void CtarvelDlg::Wake(int (CtarvelDlg::*poll)()) {
+    const CTickStats::CScope timing(m_pWakeStats.get());
+    (this->*poll)();
+}
+
+std::function<void()> CtarvelDlg::Waker(int (CtarvelDlg::*poll)()) {
+    return [this, poll] { Wake(poll); };
+}
+
+void CtarvelDlg::SetClock(NowFn fn) {
+    m_pfnNow = fn != nullptr ? fn : SteadyNow;
 }
 
 bool CtarvelDlg::OnInitDialog() {

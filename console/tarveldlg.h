@@ -10,12 +10,17 @@
 // start-up and the tests can read them as the operator reads the window.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "comm/netsocket.h"
 #include "comm/serialport.h"
 #include "console/clrbutton.h"
+#include "console/linkhealth.h"
+#include "console/seriallink.h"
 #include "console/settings.h"
+#include "console/streamlink.h"
 #include "console/tickstats.h"
 #include "feeds/ctdfeed.h"
 #include "feeds/depthcheckreport.h"
@@ -55,9 +60,17 @@ public:
     // Replaces the process exit for tests; null restores it.
     void SetExitFunction(ExitFn fn);
 
-    // One tick of timer 1 (the ID is not looked at): lists the navigator's latest text
-    // and, every 21st tick, runs the command cycle. Timed into the tick statistics when
-    // the settings ask for them.
+    // The clock by which silence, connect bounds and retries are judged.
+    using NowFn = std::chrono::steady_clock::time_point (*)();
+    // Replaces the clock for tests, which then move time without waiting; null restores
+    // the steady clock.
+    void SetClock(NowFn fn);
+
+    // One tick of timer 1 (the ID is not looked at): lists the navigator's latest text;
+    // gives up connects past their bound and starts reconnects that are due; shows each
+    // link's state in its button's colour (once a second also in the tool tips and the
+    // status file); every 21st tick runs the command cycle. Timed into the tick
+    // statistics when the settings ask for them.
     void OnTimer(int id) override;
 
     // Each serves its link once, as its readiness watch does on a wake-up: one read of
@@ -126,7 +139,7 @@ public:
     char m_winfrogLine[256] = {};
     int m_bDepthValid = 0;     // one-shot
     double m_depth = 0.0;      // metres
-    int m_bSalinityValid = 0;  // one-shot; rewritten every tick while the CTD feed is open
+    int m_bSalinityValid = 0;  // one-shot: set by a CTD record, cleared by each command cycle
     double m_salinityForNav = 0.0;
     int m_bGpsAidEnable = 0;
     int m_bDopAidEnable = 0;
@@ -138,12 +151,15 @@ public:
     CDepthCheckReport m_depthCheck;  // implausible depths: not valid, not relayed, said
     CCtdFeed m_ctdFeed;
     CWinfrogFeed m_winfrogFeed;
-    // The readiness watches of the open input links; each goes before its descriptor
-    // is closed, and when its link reports the peer or the device gone.
-    std::unique_ptr<CReadinessWatcher> m_pKearfottWatch;
-    std::unique_ptr<CReadinessWatcher> m_pDepthWatch;
-    std::unique_ptr<CReadinessWatcher> m_pCtdWatch;
-    std::unique_ptr<CReadinessWatcher> m_pWinfrogWatch;
+
+    // How each link is doing: its button's colour and tool tip, and the status file.
+    CLinkHealth m_kearfottHealth{"frames", true};
+    CLinkHealth m_depthHealth{"lines", true};
+    CLinkHealth m_ctdHealth{"records", true};
+    CLinkHealth m_winfrogHealth{"sentences", true};
+    CLinkHealth m_resonHealth{"datagrams", false};
+    CLinkHealth m_rockHealth{"pose lines", false};
+    CLinkHealth m_3DatDepthHealth{"messages", false};
 
 protected:
     bool OnInitDialog() override;
@@ -167,17 +183,41 @@ private:
     // Shows in the group's six fields what the navigator link's last message carried.
     void UpdateOpInputView();
     // The text of address field `addressId` in `address`; false when it is not a complete
-    // dotted IPv4 address, after saying so in the tool tip of button `buttonId` and on
-    // standard error, naming the button by `caption`.
-    bool TakeAddress(int addressId, int buttonId, const char* caption, std::string& address);
+    // dotted IPv4 address, after saying so in the tool tip of button `buttonId`, as the
+    // last error of `health`, and on standard error, naming the button by `caption`.
+    bool TakeAddress(int addressId, int buttonId, const char* caption, CLinkHealth& health,
+                     std::string& address);
 
     void RunCommandCycle();
     // Prints the tick and wake-up statistics, once, to standard error (standard output
     // carries only the diagnostic lines); nothing when they were not asked for.
     void ReportTickStats();
-    // Starts serving a link: `poll` runs on every wake-up of a readiness watch on `fd`,
-    // timed into the wake-up statistics. Replaces (and so stops) an earlier watch.
-    void WatchLink(std::unique_ptr<CReadinessWatcher>& watch, int fd, int (CtarvelDlg::*poll)());
+    // A wake-up of a link's readiness watch: serves the link once with `poll`, timed into
+    // the wake-up statistics.
+    void Wake(int (CtarvelDlg::*poll)());
+    // A readiness watch's function that wakes `poll`.
+    std::function<void()> Waker(int (CtarvelDlg::*poll)());
+    CLinkHealth::Clock::time_point Now() const { return m_pfnNow(); }
+
+    // Link health (dlghealth.cpp). From the timer: connect bounds, reconnects, reopens
+    // and the sonar client's open retries; then the colours, the greyed display.
+    void TendLinks(CLinkHealth::Clock::time_point now);
+    // The six buttons' colours from their links' states; a colour is set only when it
+    // changes.
+    void ShowLinkColours(CLinkHealth::Clock::time_point now);
+    // The six buttons' tool tips: each link's figures and last error.
+    void ShowLinkToolTips(CLinkHealth::Clock::time_point now);
+    // The navigation and DVL fields greyed while the navigator is not live.
+    void ShowDisplayFrozen(CLinkHealth::Clock::time_point now);
+    // Rewrites the status file, when one is set.
+    void WriteStatusFile(CLinkHealth::Clock::time_point now);
+    // The sonar client's sends since the last look: counted, or the link failed.
+    void NoteSonarSends(CLinkHealth::Clock::time_point now);
+    // A press changed a link: its colour and tool tip show it at once.
+    void ShowPressOutcome();
+    // Bytes or an end on the lidar connection, which the unit never writes to: an end or
+    // an error means the unit has gone.
+    int PollLidarLink();
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
@@ -185,6 +225,21 @@ private:
 
     ConsoleSettings m_settings;
     ExitFn m_pfnExit;
+    NowFn m_pfnNow;
     std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
     std::unique_ptr<CTickStats> m_pWakeStats;  // wake-ups of the watches; null as above
+
+    // The links' opening, serving and healing (seriallink.h, streamlink.h); each owns the
+    // readiness watch of its descriptor and drops it before the descriptor closes.
+    CSerialLink m_kearfottLink;
+    CSerialLink m_winfrogLink;
+    CStreamLink m_depthLink;
+    CStreamLink m_ctdLink;
+    CStreamLink m_lidarLink;
+    CLinkHealth::Clock::time_point m_nextResonTry{};
+    long long m_resonSent = 0;  // the sonar client's sends counted so far
+    // Once-a-second work: tool tips, status file, raw log retry.
+    CLinkHealth::Clock::time_point m_nextSecond{};
+    bool m_bDisplayFrozen = false;
+    std::string m_statusFileProblem;  // said once; empty while the file is written
 };

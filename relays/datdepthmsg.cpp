@@ -14,11 +14,14 @@ DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth) 
     return msg;
 }
 
-void Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
+int Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
     const DatDepthMsg msg = Build3DatDepthMsg(temperature, salinity, depth);
     const int sent = sock.Send(msg.data(), static_cast<int>(msg.size()));
+    if (sent == static_cast<int>(msg.size()))
+        return sent;
     // The unit cuts its stream into 27-byte messages: after a message that went out in
     // part, every later one would be read out of step.
-    if (sent >= 0 && sent != static_cast<int>(msg.size()))
+    if (sent >= 0)
         sock.Close();
+    return -1;
 }

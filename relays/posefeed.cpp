@@ -31,8 +31,8 @@ int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out
     return FormatPoseLine(values, out, size);
 }
 
-void SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin) {
+int SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin) {
     char line[kPoseLineMax + 1];
     const int length = BuildPoseLine(nav, depth, bResetOrigin, line, sizeof line);
-    sock.SendTo(line, length, 0);
+    return sock.SendTo(line, length, 0);
 }

@@ -21,5 +21,6 @@ int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out
 
 // BuildPoseLine, then the line's characters (no terminating zero) as one datagram on
 // `sock`. The conversion and the origin update happen even when `sock` is not ready
-// and nothing is sent; a failed send is left to the socket's own diagnostic.
-void SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin);
+// and nothing is sent; a failed send is left to the socket's own diagnostic. Returns
+// what the socket's SendTo returned: the count sent, or negative.
+int SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin);

@@ -2,24 +2,24 @@
 
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "relays/resonrecord.h"
 
-void CResonClient::SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+CResonClient::CResonClient(const char* address, int port, UtcClock clock)
+    : m_pSocket(std::make_unique<CNetSocket>()),
+      m_pClock(clock),
+      m_address(address != nullptr ? address : ""),
+      m_port(port) {
+    RetryOpen();
 }
 
-CResonClient::CResonClient(const char* address, int port, WaitFn wait, UtcClock clock)
-    : m_pSocket(std::make_unique<CNetSocket>()), m_pClock(clock) {
-    for (int attempt = 1;; ++attempt) {
-        m_pSocket->OpenDatagramClient(port, address, AF_INET);
-        if (m_pSocket->IsReady() || attempt == kOpenAttempts)
-            break;
-        wait(kRetryWaitMs);
-    }
+bool CResonClient::RetryOpen() {
+    if (IsReady() || m_attempts >= kOpenAttempts)
+        return IsReady();
+    ++m_attempts;
+    m_pSocket->OpenDatagramClient(m_port, m_address.c_str(), AF_INET);
+    return IsReady();
 }
 
 int CResonClient::SendRecord(int recordType, const void* payload) {
@@ -28,6 +28,7 @@ int CResonClient::SendRecord(int recordType, const void* payload) {
         BuildResonDatagram(datagram, sizeof datagram, recordType, payload, m_pClock());
     if (length < 0)
         return -1;
-    m_pSocket->SendTo(datagram, length, 0);
+    if (m_pSocket->SendTo(datagram, length, 0) == length)
+        ++m_sent;
     return 0;
 }

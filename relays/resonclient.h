@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "comm/netsocket.h"
 #include "relays/utcclock.h"
@@ -14,18 +15,20 @@ public:
     static constexpr int kOpenAttempts = 5;
     static constexpr int kRetryWaitMs = 1000;
 
-    // Pauses the calling thread; the opening loop waits through it between attempts.
-    using WaitFn = void (*)(int ms);
-    static void SleepMs(int ms);
-
-    // Opens a UDP sender (broadcast permitted) to `port` at the dotted IPv4 `address`.
-    // A failed open is retried kRetryWaitMs later, at most kOpenAttempts times in all,
-    // blocking the caller meanwhile; after that the client gives up and stays not ready,
-    // and every record it is handed is dropped. The clock is read once per record.
-    explicit CResonClient(const char* address, int port = kPort, WaitFn wait = SleepMs,
-                          UtcClock clock = ReadUtcClock);
+    // Opens a UDP sender (broadcast permitted) to `port` at the dotted IPv4 `address`,
+    // one attempt, never waiting. A failed open is tried again by RetryOpen, which the
+    // owner calls kRetryWaitMs apart (from its timer, so that nothing waits); after
+    // kOpenAttempts attempts in all the client gives up and stays not ready, and every
+    // record it is handed is dropped. The clock is read once per record.
+    explicit CResonClient(const char* address, int port = kPort, UtcClock clock = ReadUtcClock);
     CResonClient(const CResonClient&) = delete;
     CResonClient& operator=(const CResonClient&) = delete;
+
+    // One more attempt to open, when the client is not ready and has not given up.
+    // Returns IsReady() afterwards.
+    bool RetryOpen();
+    // True once every attempt failed: RetryOpen does nothing more.
+    bool HasGivenUp() const { return !IsReady() && m_attempts >= kOpenAttempts; }
 
     // Frames the payload of `recordType` (its fixed length, from kResonRecords) with the
     // current UTC time and hands it to the socket as one datagram. 0 once handed over,
@@ -34,8 +37,16 @@ public:
     int SendRecord(int recordType, const void* payload);
 
     bool IsReady() const { return m_pSocket->IsReady(); }
+    // True while the sonar host's datagrams are failing (see CNetSocket::IsSendFailing).
+    bool IsSendFailing() const { return m_pSocket->IsSendFailing(); }
+    // Datagrams handed to the socket and sent, since the client was made.
+    long long Sent() const { return m_sent; }
 
 private:
     std::unique_ptr<CNetSocket> m_pSocket;
     UtcClock m_pClock;
+    std::string m_address;
+    int m_port;
+    int m_attempts = 0;
+    long long m_sent = 0;
 };

@@ -21,7 +21,6 @@ namespace {
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 
-
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
 
 // A descriptor owned by a test.
@@ -270,17 +269,49 @@ TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
     }
 }
 
+// Waits (up to 5 s) until `fd` can be written: a non-blocking connect has finished.
+bool AwaitWritable(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, 5000) == 1;
+}
+
+// A connect that is begun and finished later never waits inside a call; the endpoint is
+// ready once it is finished, as OpenStreamClient leaves it.
+TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
+    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CNetSocket s;
+    CaptureStdout();
+    const int begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
+    ASSERT_TRUE(begun == 0 || begun == 1) << begun;
+    ASSERT_NE(fcntl(s.Handle(), F_GETFL) & O_NONBLOCK, 0) << "the connect must not block";
+    if (begun == 1) {
+        EXPECT_FALSE(s.IsReady()) << "not ready while connecting";
+        ASSERT_TRUE(AwaitWritable(s.Handle()));
+        EXPECT_EQ(s.FinishStreamClient(false), 0);
+    }
+    EXPECT_EQ(TakeCapturedStdout(), "");
+    EXPECT_TRUE(s.IsReady());
+    CFd peer(accept(listener.Fd(), nullptr, nullptr));
+    EXPECT_GE(peer.Get(), 0);
+}
+
+// However a connect fails (refused, or out of time: a listener whose one accept slot is
+// taken and nobody accepts, so the kernel drops the SYN), the same two lines are printed,
+// or none when quiet, and the endpoint is closed.
 TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
+    enum EWay { kBlocking, kBegunAndFinished, kQuiet };
     struct Row {
         const char* name;
         bool bFullBacklog;  // else a bound port where nobody listens
         int error;
+        EWay way;
     };
     const Row rows[] = {
-        {"refused", false, ECONNREFUSED},
-        // The listener's one accept slot is taken and nobody accepts, so the kernel drops
-        // the SYN and the connect can only run out of time.
-        {"timed out", true, ETIMEDOUT},
+        {"refused", false, ECONNREFUSED, kBlocking},
+        {"timed out", true, ETIMEDOUT, kBlocking},
+        {"refused, begun and finished", false, ECONNREFUSED, kBegunAndFinished},
+        {"timed out, begun and given up", true, ETIMEDOUT, kBegunAndFinished},
+        {"refused, quiet", false, ECONNREFUSED, kQuiet},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -297,11 +328,23 @@ TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
         }
         CNetSocket s;
         s.SetConnectTimeoutMs(200);
+        s.SetQuietConnect(r.way == kQuiet);
         CaptureStdout();
-        s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
-        EXPECT_EQ(TakeCapturedStdout(), "SS: Error, attach to IP address and port failed (errno=" +
-                                           std::to_string(r.error) +
-                                           ").\nSS: Attach failed to client stream!\n");
+        if (r.way == kBlocking) {
+            s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
+        } else if (s.BeginStreamClient(peer.Port(), "127.0.0.1", AF_INET) == 1) {
+            // Refused: the connect finishes at once; timed out: the caller's bound passes.
+            const bool bTimedOut = r.bFullBacklog;
+            if (!bTimedOut) {
+                ASSERT_TRUE(AwaitWritable(s.Handle()));
+            }
+            EXPECT_EQ(s.FinishStreamClient(bTimedOut), -3);
+        }
+        const std::string lines =
+            "SS: Error, attach to IP address and port failed (errno=" + std::to_string(r.error) +
+            ").\nSS: Attach failed to client stream!\n";
+        EXPECT_EQ(TakeCapturedStdout(), r.way == kQuiet ? "" : lines);
+        EXPECT_EQ(s.LastConnectError(), r.error);
         ExpectClosed(s);
     }
 }
@@ -361,6 +404,39 @@ TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
     EXPECT_EQ(TakeCapturedStderr(), std::string("SS: ") + std::strerror(EMSGSIZE) + "\n");
     EXPECT_TRUE(s.IsReady());
     EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
+}
+
+// A datagram sender hears back from the network: once the peer's port is closed, sends
+// fail (so the console can tell), and the "SS:" line is said once for the run of them.
+TEST(NetSocket, DatagramsToAClosedPortFailAndAreSaidOnce) {
+    int port = 0;
+    {
+        CLoopbackPeer gone(SOCK_DGRAM, -1);
+        port = gone.Port();
+    }
+    CNetSocket s;
+    ASSERT_EQ(s.OpenDatagramClient(port, "127.0.0.1", AF_INET), 0);
+    CaptureStderr();
+    int failures = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (s.SendTo("x", 1, 0) < 0)
+            ++failures;
+        usleep(2000);  // the port-unreachable report comes back between sends
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(s.IsSendFailing());
+    EXPECT_EQ(TakeCapturedStderr(), std::string("SS: ") + std::strerror(ECONNREFUSED) + "\n");
+    EXPECT_TRUE(s.IsReady());
+
+    // The peer is back on its port: after a few good sends the run of failures is over.
+    CFd back(socket(AF_INET, SOCK_DGRAM, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(kLoopback);
+    ASSERT_EQ(bind(back.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    for (int i = 0; i < CNetSocket::kSendsToRecover + 1; ++i) s.SendTo("x", 1, 0);
+    EXPECT_FALSE(s.IsSendFailing());
 }
 
 TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {

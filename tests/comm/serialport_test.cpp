@@ -266,12 +266,13 @@ TEST(SerialPort, RefusedOpenLeavesNothingOpen) {
         int port;
         int baud;
         int stopBits;
+        const char* why;  // in OpenError
     };
     const Row rows[] = {
-        {"one and a half stop bits", kPort, 9600, 1},
-        {"baud 12345", kPort, 12345, 0},
-        {"port 0", 0, 9600, 0},
-        {"no such device", kPort + 1, 9600, 0},
+        {"one and a half stop bits", kPort, 9600, 1, "no equivalent"},
+        {"baud 12345", kPort, 12345, 0, "no equivalent"},
+        {"port 0", 0, 9600, 0, "port 0 does not exist"},
+        {"no such device", kPort + 1, 9600, 0, "No such file or directory"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -282,6 +283,7 @@ TEST(SerialPort, RefusedOpenLeavesNothingOpen) {
         CSerialPort port;
         EXPECT_EQ(port.Open(r.port, r.baud, 0, 8, r.stopBits), 0);
         EXPECT_FALSE(port.IsOpen());
+        EXPECT_NE(port.OpenError().find(r.why), std::string::npos) << port.OpenError();
         EXPECT_EQ(OpenDescriptors(), descriptors);
         termios after;
         ASSERT_EQ(tcgetattr(line.Slave(), &after), 0);
@@ -326,27 +328,33 @@ TEST(SerialPort, SecondOpenerIsTurnedAway) {
         ASSERT_EQ(chmod(line.SlaveName().c_str(), 0666), 0);
         CSerialPort port;
         ASSERT_EQ(OpenNavigatorPort(port), 1);
+        EXPECT_EQ(port.OpenError(), "");
         EXPECT_FALSE(r.opens(line)) << "admitted while the port is open";
         port.Close();
         EXPECT_TRUE(r.opens(line)) << "turned away after Close";
     }
 }
 
-TEST(SerialPort, VanishedDeviceReadsNothing) {
+// A device that goes away reads nothing and says it has gone; an empty line does not.
+TEST(SerialPort, VanishedDeviceReadsNothingAndIsGone) {
     CPtyLine line;
     CSerialPort port;
     ASSERT_EQ(OpenNavigatorPort(port), 1);
+    char buf[8];
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+    EXPECT_FALSE(port.IsGone()) << "an empty line has not gone";
     line.FarWrite("abc");
     ASSERT_EQ(AwaitQueued(port, 3), 3);
     line.CloseFarEnd();
-    char buf[8];
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(port.BytesWaiting(), 0);
         EXPECT_EQ(port.Read(buf, sizeof buf), 0);
         EXPECT_EQ(port.Write("x", 1), 0);
     }
+    EXPECT_TRUE(port.IsGone());
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.Close(), 1);
+    EXPECT_FALSE(port.IsGone());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The console's dialog, built offscreen without showing it; ticks are driven by calling
 // the timer handler, each after the links that are ready have been served, as the event
-// loop does. Each test runs in a fresh folder (the raw log lands there) whose
+// loop does. The dialog's clock is the test's: it moves 25 ms a tick (and when the test
+// moves it), so silence limits, connect bounds and reconnect waits run on ticks, not on
+// the machine's pace. Each test runs in a fresh folder (the raw log lands there) whose
 // COM<N> entries are the only serial devices the console can open.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,6 +68,7 @@ protected:
     CtarvelDlg& Dialog() {
         if (!m_pDlg) {
             m_pDlg = std::make_unique<CtarvelDlg>(m_settings);
+            m_pDlg->SetClock(TestNow);
             m_pDlg->Create();
             // Only the test ticks: the window's own timer would add ticks whenever the
             // test lets the event loop run.
@@ -76,9 +80,14 @@ protected:
     void Tick(int count) {
         for (int i = 0; i < count; ++i) {
             CApplication::ProcessEvents(0);
+            s_now += std::chrono::milliseconds(25);
             Dialog().OnTimer(1);
         }
     }
+
+    // Moves the dialog's clock without a tick.
+    static void AdvanceClock(std::chrono::milliseconds by) { s_now += by; }
+    static CLinkHealth::Clock::time_point TestNow() { return s_now; }
 
     // Types `text` into the editable field of a port list.
     void SetPortList(int id, const std::string& text) {
@@ -86,6 +95,10 @@ protected:
         list.Bind(Dialog(), id);
         list.SetText(text);
     }
+
+    // Starts far from the clock's epoch, as a steady clock does.
+    static inline CLinkHealth::Clock::time_point s_now =
+        CLinkHealth::Clock::time_point(std::chrono::hours(1000));
 
     std::filesystem::path m_dir;
     std::filesystem::path m_previousDir;

@@ -77,7 +77,8 @@ TEST_F(ConsoleTest, RefusedPressKeepsAnOpenLinkAndItsColour) {
         EXPECT_FALSE(IsMarked(dlg, peer.addressId));
         (dlg.*(peer.press))();
         EXPECT_EQ(BackOf(dlg.*(peer.button)), CLR_LINK_OPEN);
-        EXPECT_EQ(dlg.GetDlgItemToolTip(peer.buttonId), "");
+        EXPECT_EQ(dlg.GetDlgItemToolTip(peer.buttonId).find("nothing opened"), std::string::npos)
+            << "the complaint is over once the link opened again";
     }
 }
 

@@ -38,7 +38,7 @@ TEST_F(ConsoleTest, LinkButtonOutcomes) {
         Arrange arrange;
         void (CtarvelDlg::*press)();
         CClrButton CtarvelDlg::*button;
-        bool bGreen;
+        COLORREF colour;
         int CtarvelDlg::*flag;  // null: no flag to check
         int flagValue;
     };
@@ -46,52 +46,61 @@ TEST_F(ConsoleTest, LinkButtonOutcomes) {
     const std::filesystem::path& dir = m_dir;
     const Row rows[] = {
         {"kearfott_missing_device_still_flags_the_link", [](Peers&, CtarvelDlg&) {},
-         &CtarvelDlg::OnBnClickedKearfottPort, &CtarvelDlg::m_btnKearfott, false,
+         &CtarvelDlg::OnBnClickedKearfottPort, &CtarvelDlg::m_btnKearfott, CLR_LINK_CLOSED,
          &CtarvelDlg::m_bKearfottOpen, 1},
         {"kearfott_device", [&](Peers& p, CtarvelDlg&) { p.serial.emplace(dir, 1); },
-         &CtarvelDlg::OnBnClickedKearfottPort, &CtarvelDlg::m_btnKearfott, true,
+         &CtarvelDlg::OnBnClickedKearfottPort, &CtarvelDlg::m_btnKearfott, CLR_LINK_OPEN,
          &CtarvelDlg::m_bKearfottOpen, 1},
         {"winfrog_missing_device", [](Peers&, CtarvelDlg&) {}, &CtarvelDlg::OnBnClickedWinfrogPort,
-         &CtarvelDlg::m_btnWinfrog, false, &CtarvelDlg::m_bWinfrogOpen, 0},
+         &CtarvelDlg::m_btnWinfrog, CLR_LINK_CLOSED, &CtarvelDlg::m_bWinfrogOpen, 0},
         {"winfrog_device", [&](Peers& p, CtarvelDlg&) { p.serial.emplace(dir, 8); },
-         &CtarvelDlg::OnBnClickedWinfrogPort, &CtarvelDlg::m_btnWinfrog, true,
+         &CtarvelDlg::OnBnClickedWinfrogPort, &CtarvelDlg::m_btnWinfrog, CLR_LINK_OPEN,
          &CtarvelDlg::m_bWinfrogOpen, 1},
         {"winfrog_port_text_not_a_number",
          [&](Peers& p, CtarvelDlg&) {
              p.serial.emplace(dir, 8);
              SetPortList(kIdWinfrogPortList, "abc");
          },
-         &CtarvelDlg::OnBnClickedWinfrogPort, &CtarvelDlg::m_btnWinfrog, false,
+         &CtarvelDlg::OnBnClickedWinfrogPort, &CtarvelDlg::m_btnWinfrog, CLR_LINK_CLOSED,
          &CtarvelDlg::m_bWinfrogOpen, 0},
         {"parosci_refused", [](Peers&, CtarvelDlg&) {}, &CtarvelDlg::OnBnClickedParosciPort,
-         &CtarvelDlg::m_btnParosci, false, &CtarvelDlg::m_bDepthOpen, 0},
-        {"parosci_typed_port",
+         &CtarvelDlg::m_btnParosci, CLR_LINK_CLOSED, &CtarvelDlg::m_bDepthOpen, 0},
+        // The button shows the worse of the depth and CTD links: amber while only one
+        // works, green when both do.
+        {"parosci_typed_port_depth_only",
          [&](Peers& p, CtarvelDlg&) {
              p.depth.emplace(address, 0);
              SetPortList(kIdParosciPortList, " " + std::to_string(p.depth->Port()) + "x");
          },
-         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, true,
+         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, CLR_LINK_AMBER,
          &CtarvelDlg::m_bDepthOpen, 1},
+        {"parosci_depth_and_ctd",
+         [&](Peers& p, CtarvelDlg&) {
+             p.depth.emplace(address, 0);
+             p.ctd.emplace(address, 5014);
+             SetPortList(kIdParosciPortList, std::to_string(p.depth->Port()));
+         },
+         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, CLR_LINK_OPEN,
+         &CtarvelDlg::m_bCtdOpen, 1},
         {"parosci_port_beyond_range_is_not_wrapped",
          [&](Peers& p, CtarvelDlg&) {
              p.depth.emplace(address, 0);
              SetPortList(kIdParosciPortList, std::to_string(p.depth->Port() + 65536));
          },
-         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, false,
+         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, CLR_LINK_CLOSED,
          &CtarvelDlg::m_bDepthOpen, 0},
-        {"parosci_ctd_only_keeps_the_button_red",
-         [&](Peers& p, CtarvelDlg&) { p.ctd.emplace(address, 5014); },
-         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, false,
+        {"parosci_ctd_only", [&](Peers& p, CtarvelDlg&) { p.ctd.emplace(address, 5014); },
+         &CtarvelDlg::OnBnClickedParosciPort, &CtarvelDlg::m_btnParosci, CLR_LINK_AMBER,
          &CtarvelDlg::m_bCtdOpen, 1},
         {"reson", [](Peers&, CtarvelDlg&) {}, &CtarvelDlg::OnBnClickedResonIp,
-         &CtarvelDlg::m_btnReson, true, nullptr, 0},
+         &CtarvelDlg::m_btnReson, CLR_LINK_OPEN, nullptr, 0},
         {"rock_resets_the_origin", [](Peers&, CtarvelDlg& dlg) { dlg.m_bResetOrigin = 0; },
-         &CtarvelDlg::OnBnClickedRockIp, &CtarvelDlg::m_btnRock, true, &CtarvelDlg::m_bResetOrigin,
-         1},
+         &CtarvelDlg::OnBnClickedRockIp, &CtarvelDlg::m_btnRock, CLR_LINK_OPEN,
+         &CtarvelDlg::m_bResetOrigin, 1},
         {"3datdepth_refused", [](Peers&, CtarvelDlg&) {}, &CtarvelDlg::OnBnClicked3DatDepth,
-         &CtarvelDlg::m_btn3DatDepth, false, nullptr, 0},
+         &CtarvelDlg::m_btn3DatDepth, CLR_LINK_CLOSED, nullptr, 0},
         {"3datdepth_listening", [&](Peers& p, CtarvelDlg&) { p.datDepth.emplace(address, 2003); },
-         &CtarvelDlg::OnBnClicked3DatDepth, &CtarvelDlg::m_btn3DatDepth, true, nullptr, 0},
+         &CtarvelDlg::OnBnClicked3DatDepth, &CtarvelDlg::m_btn3DatDepth, CLR_LINK_OPEN, nullptr, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,7 +109,7 @@ TEST_F(ConsoleTest, LinkButtonOutcomes) {
         Peers peers;
         row.arrange(peers, dlg);
         (dlg.*row.press)();
-        EXPECT_EQ(BackOf(dlg.*row.button), row.bGreen ? CLR_LINK_OPEN : CLR_LINK_CLOSED);
+        EXPECT_EQ(BackOf(dlg.*row.button), row.colour);
         EXPECT_EQ(TextOf(dlg.*row.button), 0u);
         if (row.flag != nullptr) {
             EXPECT_EQ(dlg.*row.flag, row.flagValue);

@@ -92,9 +92,11 @@ TEST_F(FaultTest, NoiseAndCorruptFramesFillTheNavigatorLine) {
 }
 
 // The navigator's device goes away while the console holds its line, between two frames
-// or in the middle of one. The frames that came before stay in the raw log, the console
-// says nothing, and the other links carry on: a depth line still reaches the sonar host.
-TEST_F(FaultTest, NavigatorDeviceVanishesWhileOpen) {
+// or in the middle of one, and comes back later. The console says once that it lost the
+// device and once that it is back; the other links carry on meanwhile (a depth line still
+// reaches the sonar host); once the device is back, with no press, frames are logged and
+// relayed again, and the raw log holds every frame accepted before and after.
+TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
     struct Row {
         const char* name;
         size_t tailBytes;  // bytes of the next frame sent just before the device goes
@@ -108,42 +110,62 @@ TEST_F(FaultTest, NavigatorDeviceVanishesWhileOpen) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         std::filesystem::remove(m_dir / kKearfottRawLogName);
-        CSerialDevice navigator(m_dir, kNavPort);
+        auto navigator = std::make_unique<CSerialDevice>(m_dir, kNavPort);
         CtarvelDlg& dlg = Dialog();
         dlg.OnBnClickedKearfottPort();
         ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
         OpenPeers(peers, false);
 
         CConsoleOutput output;
-        Bytes sent;
-        for (int i = 0; i < 3; ++i) {
-            const Bytes frame = NavFrame(i);
-            sent.insert(sent.end(), frame.begin(), frame.end());
-        }
-        navigator.Write(sent);
-        ASSERT_TRUE(WaitFor(
-            [&] { return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size(); }));
-        Ticks(3);
+        // Sends frames `first` to `last` and waits until the console has them queued.
+        Bytes logged;
+        auto sendFrames = [&](int first, int last) {
+            Bytes sent;
+            for (int i = first; i <= last; ++i) {
+                const Bytes frame = NavFrame(i);
+                sent.insert(sent.end(), frame.begin(), frame.end());
+            }
+            navigator->Write(sent);
+            logged.insert(logged.end(), sent.begin(), sent.end());
+            ASSERT_TRUE(WaitFor([&] {
+                return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size();
+            }));
+            Ticks(1);
+        };
+        sendFrames(0, 2);
         const Bytes next = NavFrame(3);
-        navigator.Write(Bytes(next.begin(), next.begin() + row.tailBytes));
-        navigator.Vanish();
+        navigator->Write(Bytes(next.begin(), next.begin() + row.tailBytes));
+        navigator->Vanish();
         Ticks(2 * kCommandCycleTicks);  // two operational input messages to the gone device
+        EXPECT_FALSE(dlg.m_kearfottPort.IsOpen()) << "closed, to be opened again";
 
         ASSERT_TRUE(SendText(peers.depth, "*0001 11.97\r\n"));
         ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
         Ticks(1);
-        output.Take();
-        const std::string& out = output.Out();
-        const std::string& err = output.Err();
-
-        EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) == std::string(sent.begin(), sent.end()));
-        EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, 2);
-        EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "");
-        const std::vector<uint32_t> sonar = peers.SonarRecords();
+        std::vector<uint32_t> sonar = peers.SonarRecords();
         EXPECT_NE(std::count(sonar.begin(), sonar.end(), kResonDepth), 0)
             << "no depth record after the navigator went";
-        ExpectNoSpin(std::string("navigator device gone ") + row.name);
+
+        // The device comes back under the same name; the console looks once a second.
+        navigator = std::make_unique<CSerialDevice>(m_dir, kNavPort);
+        Ticks(1000 / kTickMs + 1);
+        ASSERT_TRUE(dlg.m_kearfottPort.IsOpen()) << "not reopened";
+        sendFrames(10, 12);
+        output.Take();
+
+        EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) ==
+                    std::string(logged.begin(), logged.end()));
+        EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, 12);
+        sonar = peers.SonarRecords();
+        EXPECT_EQ(std::count(sonar.begin(), sonar.end(), kResonPosition), 3)
+            << "the frames after the device came back were relayed";
+        const std::string& err = output.Err();
+        EXPECT_EQ(CountOf(err, " lost: "), 1) << err;
+        EXPECT_EQ(CountOf(err, " is back"), 1) << err;
+        EXPECT_EQ(CountOf(err, "\n"), 2) << err;
+        EXPECT_EQ(dlg.m_kearfottHealth.Reconnects(), 1);
+        EXPECT_EQ(dlg.m_kearfottHealth.State(TestNow()), ELinkState::Live);
+        ExpectNoSpin(std::string("navigator device gone and back ") + row.name);
     }
 }
 

@@ -44,19 +44,20 @@ Bytes ReadToEnd(const testpeer::CFd& fd, bool& bEnded) {
 enum class EPeer { Depth, Ctd, Lidar };
 
 // One peer leaves while the console reads or writes it: after its last, partial words it
-// closes the connection. The console says nothing (no link reports a peer that left),
-// keeps the last good values of that link, and the links that remain carry on: depth
-// lines still reach the sonar host and the lidar unit, CTD records still give salinity.
+// closes the connection. The console says so once on standard error, keeps the last good
+// values of that link, and the links that remain carry on: depth lines still reach the
+// sonar host and the lidar unit, CTD records still give salinity.
 TEST_F(FaultTest, PeerLeavesMidStream) {
     struct Row {
         const char* name;
         EPeer leaver;
         const char* lastWords;  // sent just before the peer closes
+        const char* said;       // the start of the one line on standard error
     };
     const Row rows[] = {
-        {"depth server stops mid-line", EPeer::Depth, "*0001 2"},
-        {"CTD server stops mid-record", EPeer::Ctd, "20.0, 5.1, 3"},
-        {"lidar unit goes", EPeer::Lidar, ""},
+        {"depth server stops mid-line", EPeer::Depth, "*0001 2", "tarvel: depth feed "},
+        {"CTD server stops mid-record", EPeer::Ctd, "20.0, 5.1, 3", "tarvel: CTD feed "},
+        {"lidar unit goes", EPeer::Lidar, "", "tarvel: lidar unit "},
     };
     constexpr int kRoundsAfter = 3;
     for (const Row& row : rows) {
@@ -111,7 +112,8 @@ TEST_F(FaultTest, PeerLeavesMidStream) {
         else
             EXPECT_LT(dlg.m_salinity, kCtdSalinity - 1.0) << "the later record's salinity";
         if (row.leaver == EPeer::Lidar) {
-            EXPECT_FALSE(dlg.m_p3DatDepthSock->IsReady()) << "a failed send closes the link";
+            EXPECT_TRUE(!dlg.m_p3DatDepthSock || !dlg.m_p3DatDepthSock->IsReady())
+                << "a failed send closes the link";
         } else if (row.leaver == EPeer::Ctd) {
             for (int i = 0; i < kRoundsAfter; ++i) {
                 const Bytes msg = testpeer::ReadBytes(peers.lidar.Get(), kDatDepthMsgBytes);
@@ -119,7 +121,9 @@ TEST_F(FaultTest, PeerLeavesMidStream) {
             }
         }
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(CountOf(err, "\n"), 1) << err;
+        EXPECT_EQ(err.rfind(row.said, 0), 0u) << err;
+        EXPECT_NE(err.find(" lost: "), std::string::npos) << err;
         ExpectNoSpin(row.name);
     }
 }
@@ -170,8 +174,9 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
             const std::vector<uint32_t> sonar = peers.SonarRecords();
             sonarDepths += std::count(sonar.begin(), sonar.end(), kResonDepth);
         };
+        auto lidarOpen = [&] { return dlg.m_p3DatDepthSock && dlg.m_p3DatDepthSock->IsReady(); };
         if (row.bStalls) {
-            while (dlg.m_p3DatDepthSock->IsReady() && rounds < kMaxRounds) round();
+            while (lidarOpen() && rounds < kMaxRounds) round();
         } else {
             for (int i = 0; i < kRoundsAround; ++i) round();
             CutNextSend(dlg.m_p3DatDepthSock->Handle(), kPartBytes);
@@ -181,7 +186,7 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
         const Bytes received = ReadToEnd(peers.lidar, bEnded);
         output.Take();
 
-        EXPECT_FALSE(dlg.m_p3DatDepthSock->IsReady()) << rounds << " rounds";
+        EXPECT_FALSE(lidarOpen()) << rounds << " rounds";
         EXPECT_TRUE(bEnded) << "the console closed the connection";
         ASSERT_GT(received.size(), kDatDepthMsgBytes);
         for (size_t at = 0; at + kDatDepthMsgBytes <= received.size(); at += kDatDepthMsgBytes) {
@@ -191,7 +196,8 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
         }
         EXPECT_EQ(sonarDepths, rounds) << "every tick relayed its depth";
         EXPECT_EQ(output.Out(), "");
-        EXPECT_EQ(output.Err(), "");
+        EXPECT_EQ(output.Err().rfind("tarvel: lidar unit ", 0), 0u) << output.Err();
+        EXPECT_EQ(CountOf(output.Err(), "\n"), 1) << "said once: " << output.Err();
         ExpectNoSpin(std::string("lidar ") + row.name);
     }
 }

@@ -20,11 +20,6 @@ UtcTime LastMillisecondOfLeapYear() {
     return {2024, 366, 23, 59, 59, 999};
 }
 
-std::vector<int> s_waits;
-void RecordWait(int ms) {
-    s_waits.push_back(ms);
-}
-
 uint32_t TypeOf(const std::vector<uint8_t>& d) {
     return d.size() >= 72 ? GetLe32(&d[68]) : 0;
 }
@@ -45,14 +40,14 @@ std::vector<std::vector<uint8_t>> ReceiveThrough(loopback::CUdpReceiver& rx, uin
 
 TEST(CResonClient, OpensAtOnceOnLoopback) {
     loopback::CUdpReceiver rx;
-    s_waits.clear();
-    CResonClient client("127.0.0.1", rx.Port(), RecordWait, LastMillisecondOfLeapYear);
+    CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     EXPECT_TRUE(client.IsReady());
-    EXPECT_TRUE(s_waits.empty());
+    EXPECT_FALSE(client.HasGivenUp());
 }
 
-// With the descriptor table full, no socket can be created: the client tries five
-// times, 1000 ms apart, then gives up not ready and drops what it is handed.
+// With the descriptor table full, no socket can be created: the client tries once when it
+// is made and once on each RetryOpen, five times in all, then gives up not ready and
+// drops what it is handed. Nothing waits: the owner spaces the retries.
 TEST(CResonClient, GivesUpAfterFiveFailedOpens) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -63,19 +58,24 @@ TEST(CResonClient, GivesUpAfterFiveFailedOpens) {
     full.rlim_cur = lowestFree;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &full), 0);
 
-    s_waits.clear();
-    CResonClient client("127.0.0.1", 9, RecordWait, LastMillisecondOfLeapYear);
+    CResonClient client("127.0.0.1", 9, LastMillisecondOfLeapYear);
+    int retries = 0;
+    while (!client.HasGivenUp() && retries < 10) {
+        EXPECT_FALSE(client.RetryOpen());
+        ++retries;
+    }
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     EXPECT_FALSE(client.IsReady());
-    EXPECT_EQ(s_waits, (std::vector<int>{1000, 1000, 1000, 1000}));
+    EXPECT_EQ(retries, CResonClient::kOpenAttempts - 1);
+    EXPECT_FALSE(client.RetryOpen()) << "no attempt after giving up, whatever the table";
     const auto payload = HeadingPayload(1.0f);
     EXPECT_EQ(client.SendRecord(kResonHeading, payload.data()), 0);
 }
 
 TEST(CResonClient, RefusedTypesSendNothing) {
     loopback::CUdpReceiver rx;
-    CResonClient client("127.0.0.1", rx.Port(), RecordWait, LastMillisecondOfLeapYear);
+    CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     ASSERT_TRUE(client.IsReady());
     const uint8_t payload[64] = {};
     EXPECT_EQ(client.SendRecord(1004, payload), -1);
@@ -101,7 +101,7 @@ TEST(RelayNavRecords, RecordsInOrderOverLoopback) {
         {"other status bits alone, no altitude", 0xFE, {1003, 1012, 1013, 1008}},
     };
     loopback::CUdpReceiver rx;
-    CResonClient client("127.0.0.1", rx.Port(), RecordWait, LastMillisecondOfLeapYear);
+    CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     ASSERT_TRUE(client.IsReady());
 
     NavData nav{};

@@ -1,0 +1,107 @@
+// The dialog's view of its links' health: the buttons' colours and tool tips, the
+// navigation display greyed while the navigator is silent, the status file, and the timer's
+// part in healing links (connect bounds, reconnects, reopens, the sonar client's open
+// retries). Window thread only.
+#include <ctime>
+#include <string>
+
+#include "comm/diagout.h"
+#include "console/controlids.h"
+#include "console/statusfile.h"
+#include "console/tarveldlg.h"
+#include "nav/navdisplay.h"
+
+namespace {
+
+constexpr COLORREF kBlack = 0;
+
+void ShowColour(CClrButton& button, COLORREF back) {
+    if (button.GetBackColour() != back)
+        button.SetColour(kBlack, back);
+}
+
+}  // namespace
+
+void CtarvelDlg::TendLinks(CLinkHealth::Clock::time_point now) {
+    m_kearfottLink.OnTick(now);
+    m_winfrogLink.OnTick(now);
+    m_depthLink.OnTick(now);
+    m_ctdLink.OnTick(now);
+    m_lidarLink.OnTick(now);
+    if (m_pReson && !m_pReson->IsReady() && !m_pReson->HasGivenUp() && now >= m_nextResonTry) {
+        m_nextResonTry = now + std::chrono::milliseconds(CResonClient::kRetryWaitMs);
+        if (m_pReson->RetryOpen()) {
+            m_resonHealth.Opened(now);
+        } else if (m_pReson->HasGivenUp()) {
+            m_resonHealth.Failed(now, "no datagram socket could be opened");
+            DiagOut("tarvel: Reson IP: no datagram socket could be opened\n");
+        }
+    }
+    ShowLinkColours(now);
+    ShowDisplayFrozen(now);
+}
+
+void CtarvelDlg::ShowLinkColours(CLinkHealth::Clock::time_point now) {
+    ShowColour(m_btnKearfott, LinkColour(m_kearfottHealth, now));
+    ShowColour(m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now));
+    ShowColour(m_btnWinfrog, LinkColour(m_winfrogHealth, now));
+    ShowColour(m_btnReson, LinkColour(m_resonHealth, now));
+    ShowColour(m_btnRock, LinkColour(m_rockHealth, now));
+    ShowColour(m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now));
+}
+
+void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
+    std::string kearfott = LinkSummary("navigator", m_kearfottHealth, now);
+    if (m_pKearfott && !m_pKearfott->RawLog().IsLogging())
+        kearfott += "\n" + m_pKearfott->RawLog().Problem();
+    SetDlgItemToolTip(kIdKearfottPort, kearfott);
+    SetDlgItemToolTip(kIdParosciPort, LinkSummary("depth feed", m_depthHealth, now) + "\n" +
+                                          LinkSummary("CTD feed", m_ctdHealth, now));
+    SetDlgItemToolTip(kIdWinfrogPort, LinkSummary("position sentences", m_winfrogHealth, now));
+    SetDlgItemToolTip(kIdResonIp, LinkSummary("sonar host", m_resonHealth, now));
+    SetDlgItemToolTip(kIdRockIp, LinkSummary("robotics peer", m_rockHealth, now));
+    SetDlgItemToolTip(kId3DatDepth, LinkSummary("lidar unit", m_3DatDepthHealth, now));
+}
+
+void CtarvelDlg::ShowDisplayFrozen(CLinkHealth::Clock::time_point now) {
+    // Values that no longer change are shown as such: greyed while the navigator's link
+    // is open but not delivering.
+    const bool bFrozen = m_bKearfottOpen && m_kearfottHealth.State(now) != ELinkState::Live;
+    if (bFrozen == m_bDisplayFrozen)
+        return;
+    m_bDisplayFrozen = bFrozen;
+    NavDisplayItem items[kNavDisplayItems];
+    const int count = BuildNavDisplay(NavData{}, DvlData{}, items);
+    for (int i = 0; i < count; ++i) EnableDlgItem(items[i].id, !bFrozen);
+}
+
+void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
+    if (m_settings.statusFile.empty())
+        return;
+    StatusFigures figures;
+    figures.links = {
+        {"kearfott", &m_kearfottHealth},   {"depth", &m_depthHealth}, {"ctd", &m_ctdHealth},
+        {"winfrog", &m_winfrogHealth},     {"reson", &m_resonHealth}, {"rock", &m_rockHealth},
+        {"3datdepth", &m_3DatDepthHealth},
+    };
+    figures.pRawLog = m_pKearfott ? &m_pKearfott->RawLog() : nullptr;
+    figures.diagnosticLinesDropped = DiagDroppedLines();
+    figures.implausibleDepths = m_depthCheck.ImplausibleCount();
+    const std::string why = WriteFileAtomically(m_settings.statusFile,
+                                                BuildStatusJson(figures, now, std::time(nullptr)));
+    // Said once when it starts failing and once when it works again.
+    if (why != m_statusFileProblem) {
+        if (!why.empty()) {
+            DiagErr("tarvel: status file %s: %s\n", m_settings.statusFile.c_str(), why.c_str());
+        } else {
+            DiagErr("tarvel: status file %s: written again\n", m_settings.statusFile.c_str());
+        }
+        m_statusFileProblem = why;
+    }
+}
+
+void CtarvelDlg::ShowPressOutcome() {
+    const auto now = Now();
+    ShowLinkColours(now);
+    ShowLinkToolTips(now);
+}

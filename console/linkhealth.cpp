@@ -1,0 +1,110 @@
+#include "console/linkhealth.h"
+
+#include <cstdio>
+
+#include "console/clrbutton.h"
+
+const char* LinkStateName(ELinkState state) {
+    switch (state) {
+        case ELinkState::Closed:
+            return "closed";
+        case ELinkState::Connecting:
+            return "connecting";
+        case ELinkState::Live:
+            return "live";
+        case ELinkState::Silent:
+            return "silent";
+        case ELinkState::Failed:
+            return "failed";
+    }
+    return "closed";
+}
+
+CLinkHealth::CLinkHealth(const char* units, bool bInput, Clock::duration silence)
+    : m_units(units), m_bInput(bInput), m_silence(silence) {}
+
+void CLinkHealth::Connecting(Clock::time_point) {
+    m_base = EBase::Connecting;
+}
+
+void CLinkHealth::Opened(Clock::time_point now) {
+    m_base = EBase::Open;
+    m_bEverOpen = true;
+    m_openedAt = now;
+    // What went wrong before is over once the link is open again.
+    m_lastError.clear();
+}
+
+void CLinkHealth::Failed(Clock::time_point, const std::string& why) {
+    m_base = EBase::Failed;
+    m_lastError = why;
+}
+
+void CLinkHealth::Delivered(Clock::time_point now, long long count) {
+    m_count += count;
+    m_lastDelivery = now;
+    m_bDelivered = true;
+    // Only an output recovers by delivering: an input that delivers is open already.
+    if (m_base == EBase::Failed && !m_bInput && m_bEverOpen)
+        m_base = EBase::Open;
+}
+
+ELinkState CLinkHealth::State(Clock::time_point now) const {
+    switch (m_base) {
+        case EBase::Closed:
+            return ELinkState::Closed;
+        case EBase::Connecting:
+            return ELinkState::Connecting;
+        case EBase::Failed:
+            return ELinkState::Failed;
+        case EBase::Open:
+            break;
+    }
+    if (m_bInput) {
+        const Clock::time_point last =
+            m_bDelivered && m_lastDelivery > m_openedAt ? m_lastDelivery : m_openedAt;
+        if (now - last > m_silence)
+            return ELinkState::Silent;
+    }
+    return ELinkState::Live;
+}
+
+double CLinkHealth::SecondsSinceDelivery(Clock::time_point now) const {
+    if (!m_bDelivered)
+        return -1.0;
+    return std::chrono::duration<double>(now - m_lastDelivery).count();
+}
+
+COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
+    if (link.State(now) == ELinkState::Live)
+        return CLR_LINK_OPEN;
+    return link.WasEverOpen() ? CLR_LINK_AMBER : CLR_LINK_CLOSED;
+}
+
+COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b,
+                    CLinkHealth::Clock::time_point now) {
+    if (!a.WasEverOpen() && !b.WasEverOpen())
+        return CLR_LINK_CLOSED;
+    if (a.State(now) == ELinkState::Live && b.State(now) == ELinkState::Live)
+        return CLR_LINK_OPEN;
+    return CLR_LINK_AMBER;
+}
+
+std::string LinkSummary(const char* name, const CLinkHealth& link,
+                        CLinkHealth::Clock::time_point now) {
+    char line[256];
+    const double since = link.SecondsSinceDelivery(now);
+    char last[48] = "never";
+    if (since >= 0.0)
+        std::snprintf(last, sizeof last, "last %.1f s ago", since);
+    std::snprintf(line, sizeof line, "%s: %s, %s, %lld %s", name, LinkStateName(link.State(now)),
+                  last, link.Count(), link.Units());
+    std::string text = line;
+    if (link.ChecksumErrors() > 0)
+        text += ", " + std::to_string(link.ChecksumErrors()) + " checksum errors";
+    if (link.Reconnects() > 0)
+        text += ", " + std::to_string(link.Reconnects()) + " reconnects";
+    if (!link.LastError().empty())
+        text += "\nlast error: " + link.LastError();
+    return text;
+}

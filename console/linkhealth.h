@@ -1,0 +1,88 @@
+// CLinkHealth: what the console knows of one link's state, for the operator's button
+// colours and tool tips and for the status file.
+//
+// A link is closed until it is first opened; connecting while an open (a TCP connect) is
+// under way; live while it works; silent when it is an input that accepted nothing for
+// longer than its silence limit; failed when its open failed, its peer or device went
+// away, or (an output) its sends are failing. Plain data and arithmetic on a clock the
+// caller passes in, so tests drive it without waiting. Window thread only; no lock.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/wintypes.h"
+
+enum class ELinkState { Closed, Connecting, Live, Silent, Failed };
+
+// The state's name in the status file: "closed", "connecting", "live", "silent", "failed".
+const char* LinkStateName(ELinkState state);
+
+class CLinkHealth {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `units`: what the link counts, plural ("frames", "lines", "datagrams"). An input
+    // counts as silent after `silence` without a delivery; an output is never silent.
+    CLinkHealth(const char* units, bool bInput, Clock::duration silence = {});
+
+    void SetSilence(Clock::duration silence) { m_silence = silence; }
+
+    // An open (or a reconnect) is under way.
+    void Connecting(Clock::time_point now);
+    // The link is open; an input's silence is counted from now. The last error is over.
+    void Opened(Clock::time_point now);
+    // The open failed, or the link was lost, or its sends are failing; `why` is kept as
+    // the last error.
+    void Failed(Clock::time_point now, const std::string& why);
+    // `count` frames, lines or records accepted (an input), or sends that went out (an
+    // output). An output whose sends failed is working again.
+    void Delivered(Clock::time_point now, long long count = 1);
+    void ChecksumError() { ++m_checksumErrors; }
+    // A link that was lost is open again.
+    void Reconnected() { ++m_reconnects; }
+    // Keeps `why` as the last error without changing the state (a press refused before
+    // anything was opened).
+    void NoteError(const std::string& why) { m_lastError = why; }
+
+    ELinkState State(Clock::time_point now) const;
+    // True once the link has been open, whatever it is now: its button is never red again.
+    bool WasEverOpen() const { return m_bEverOpen; }
+    // Seconds since the link last delivered (or sent); negative when it never has.
+    double SecondsSinceDelivery(Clock::time_point now) const;
+    long long Count() const { return m_count; }
+    long long ChecksumErrors() const { return m_checksumErrors; }
+    long long Reconnects() const { return m_reconnects; }
+    const std::string& LastError() const { return m_lastError; }
+    const char* Units() const { return m_units; }
+
+private:
+    enum class EBase { Closed, Connecting, Open, Failed };
+
+    const char* m_units;
+    bool m_bInput;
+    Clock::duration m_silence;
+    EBase m_base = EBase::Closed;
+    bool m_bEverOpen = false;
+    Clock::time_point m_openedAt{};
+    Clock::time_point m_lastDelivery{};
+    bool m_bDelivered = false;
+    long long m_count = 0;
+    long long m_checksumErrors = 0;
+    long long m_reconnects = 0;
+    std::string m_lastError;
+};
+
+// The background for one link's button: red (CLR_LINK_CLOSED) until the link first
+// opens, green (CLR_LINK_OPEN) while it works, amber (CLR_LINK_AMBER) while it is open
+// but not working now.
+COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now);
+// The background for a button that serves two links (the depth and CTD feeds): green only
+// when both work, red while neither was ever open, else amber.
+COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b, CLinkHealth::Clock::time_point now);
+
+// One link's figures for its button's tool tip, e.g.
+//   depth feed: live, last 0.2 s ago, 812 lines, 0 reconnects
+//   last error: Connection reset by peer
+std::string LinkSummary(const char* name, const CLinkHealth& link,
+                        CLinkHealth::Clock::time_point now);

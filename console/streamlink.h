@@ -1,0 +1,90 @@
+// CStreamLink: one TCP client link of the console (the depth feed, the CTD feed, the
+// lidar unit): its connect, which never holds the window, and, once the link has worked,
+// its reconnect in the background when the peer goes away.
+//
+// A connect is started non-blocking and finished by a readiness watch when the socket
+// becomes writable, or given up by OnTick once kConnectBoundMs have passed. When the peer
+// closes or resets the connection (Lost), the old socket is closed (its watch first) and,
+// with reconnecting on, a new connect is tried 1 s later, then 2, 4, 8 and every 10 s
+// until one succeeds. One line on standard error says the link was lost, one that it is
+// back; the tries in between are quiet. A connect begun by a press prints the endpoint's
+// "SS:" lines when it fails, as a press always did.
+//
+// The socket lives in the dialog's member (m_pDepthSock, ...), which this object fills
+// and empties. Window thread only; no lock.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "comm/netsocket.h"
+#include "console/linkhealth.h"
+#include "platform/readinesswatcher.h"
+
+class CStreamLink {
+public:
+    using Clock = CLinkHealth::Clock;
+
+    // How long a connect may take before it counts as failed.
+    static constexpr int kConnectBoundMs = 3000;
+    // Waits between reconnect tries: the first, and the longest.
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLongestRetryMs = 10000;
+
+    using NowFn = std::function<Clock::time_point()>;
+
+    // `name` names the link in what is said ("depth feed"). `onReady` is called when the
+    // connection is made (on a press or a reconnect); `onReadable` whenever the connected
+    // socket has bytes, or an end, to read. `health` is updated as the link goes, by the
+    // clock `now`.
+    CStreamLink(const char* name, std::unique_ptr<CNetSocket>& rpSock, CLinkHealth& health,
+                NowFn now, std::function<void()> onReady, std::function<void()> onReadable);
+    ~CStreamLink();  // the watch goes; the socket stays with its owner
+    CStreamLink(const CStreamLink&) = delete;
+    CStreamLink& operator=(const CStreamLink&) = delete;
+
+    // A press: whatever the link held is closed (watch first), then a connect to
+    // `address` (dotted IPv4) and `port` begins. Never waits. A connect that finishes at
+    // once (as on loopback) calls onReady before this returns.
+    void Open(const std::string& address, int port, Clock::time_point now);
+    // The peer closed or reset the connection, or a send failed: the link says so once,
+    // closes the socket (unless reconnecting is off, when it only stops watching it) and
+    // schedules a reconnect.
+    void Lost(Clock::time_point now, const std::string& why);
+    // From the timer: gives up a connect past its bound, starts a reconnect that is due.
+    void OnTick(Clock::time_point now);
+
+    void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
+    bool IsConnecting() const { return m_bConnecting; }
+    // True from a loss until the link is back.
+    bool IsReconnecting() const { return m_bLost; }
+
+private:
+    void BeginConnect(Clock::time_point now, bool bQuiet);
+    // The connect has finished (writable) or run out of time.
+    void EndConnect(Clock::time_point now, bool bTimedOut);
+    void Connected(Clock::time_point now);
+    void ConnectFailed(Clock::time_point now);
+    void StopWatching() { m_pWatch.reset(); }
+    std::string Where() const;
+
+    const char* m_name;
+    std::unique_ptr<CNetSocket>& m_rpSock;
+    CLinkHealth& m_health;
+    NowFn m_now;
+    std::function<void()> m_onReady;
+    std::function<void()> m_onReadable;
+    std::unique_ptr<CReadinessWatcher> m_pWatch;
+
+    std::string m_address;
+    int m_port = 0;
+    bool m_bReconnect = true;
+    bool m_bConnecting = false;
+    Clock::time_point m_connectDeadline{};
+    bool m_bLost = false;  // lost after working; reconnecting
+    Clock::time_point m_nextTry{};
+    int m_retryMs = kFirstRetryMs;
+    int m_tries = 0;  // reconnect tries since the loss
+};
