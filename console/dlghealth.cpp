@@ -15,9 +15,12 @@ namespace {
 
 constexpr COLORREF kBlack = 0;
 
-void ShowColour(CClrButton& button, COLORREF back) {
-    if (button.GetBackColour() != back)
-        button.SetColour(kBlack, back);
+// True when the colour changed.
+bool ShowColour(CClrButton& button, COLORREF back) {
+    if (button.GetBackColour() == back)
+        return false;
+    button.SetColour(kBlack, back);
+    return true;
 }
 
 }  // namespace
@@ -42,12 +45,15 @@ void CtarvelDlg::TendLinks(CLinkHealth::Clock::time_point now) {
 }
 
 void CtarvelDlg::ShowLinkColours(CLinkHealth::Clock::time_point now) {
-    ShowColour(m_btnKearfott, LinkColour(m_kearfottHealth, now));
-    ShowColour(m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now));
-    ShowColour(m_btnWinfrog, LinkColour(m_winfrogHealth, now));
-    ShowColour(m_btnReson, LinkColour(m_resonHealth, now));
-    ShowColour(m_btnRock, LinkColour(m_rockHealth, now));
-    ShowColour(m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now));
+    bool bChanged = ShowColour(m_btnKearfott, LinkColour(m_kearfottHealth, now));
+    bChanged |= ShowColour(m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now));
+    bChanged |= ShowColour(m_btnWinfrog, LinkColour(m_winfrogHealth, now));
+    bChanged |= ShowColour(m_btnReson, LinkColour(m_resonHealth, now));
+    bChanged |= ShowColour(m_btnRock, LinkColour(m_rockHealth, now));
+    bChanged |= ShowColour(m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now));
+    // A link that changed colour says why at once, not at the next second.
+    if (bChanged)
+        ShowLinkToolTips(now);
 }
 
 void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
@@ -102,6 +108,6 @@ void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
 
 void CtarvelDlg::ShowPressOutcome() {
     const auto now = Now();
-    ShowLinkColours(now);
     ShowLinkToolTips(now);
+    ShowLinkColours(now);
 }

@@ -390,4 +390,91 @@ TEST(Settings, ScreenshotAfter) {
     EXPECT_NE(SettingsHelp().find("--screenshot-after SECONDS"), std::string::npos);
 }
 
+// The link-health settings: silence limits, reconnecting and the status file, from the
+// INI file and the command line, and the values refused with a clear reason.
+TEST(Settings, LinkHealth) {
+    CConfigHome home;
+    const std::string existing = std::string(home.Path()) + "/status.json";
+    struct Row {
+        const char* name;
+        std::string ini;  // empty: no file
+        std::vector<std::string> args;
+        const char* messageHas;  // empty: the settings run
+        double navSilence, positionSilence;
+        bool bReconnect;
+        std::string statusFile;
+    };
+    const Row rows[] = {
+        {"defaults", "", {}, "", 1.0, 3.0, true, ""},
+        {"from_the_file",
+         "nav-silence = 0.5\nposition-silence = 10\nreconnect = off\nstatus-file = " + existing +
+             "\n",
+         {},
+         "",
+         0.5,
+         10.0,
+         false,
+         existing},
+        {"command_line_wins",
+         "nav-silence = 0.5\n",
+         {"--nav-silence", "2", "--reconnect=on"},
+         "",
+         2.0,
+         3.0,
+         true,
+         ""},
+        {"zero_silence",
+         "",
+         {"--depth-silence", "0"},
+         "positive number of seconds",
+         1,
+         3,
+         true,
+         ""},
+        {"negative_silence_in_the_file", "ctd-silence = -5\n", {}, "ctd-silence", 1, 3, true, ""},
+        {"silence_not_a_number", "", {"--nav-silence", "1s"}, "'1s'", 1, 3, true, ""},
+        {"infinite_silence", "", {"--nav-silence", "inf"}, "'inf'", 1, 3, true, ""},
+        {"reconnect_neither", "", {"--reconnect", "yes"}, "neither on nor off", 1, 3, true, ""},
+        {"status_file_in_a_missing_folder",
+         "",
+         {"--status-file", "/nonexistent/folder/status.json"},
+         "status-file: its folder",
+         1,
+         3,
+         true,
+         ""},
+        {"status_file_names_a_folder",
+         "",
+         {"--status-file", "/tmp/"},
+         "names no file",
+         1,
+         3,
+         true,
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CConfigHome config;
+        if (!row.ini.empty())
+            config.Write(row.ini);
+        std::vector<std::string> args{"tarvel"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        ConsoleSettings s;
+        std::string message;
+        const ESettingsOutcome outcome = LoadSettings(args, config.Path(), nullptr, s, message);
+        if (*row.messageHas != '\0') {
+            EXPECT_EQ(outcome, ESettingsOutcome::Error);
+            EXPECT_NE(message.find(row.messageHas), std::string::npos) << message;
+            continue;
+        }
+        ASSERT_EQ(outcome, ESettingsOutcome::Run) << message;
+        EXPECT_EQ(s.navSilenceS, row.navSilence);
+        EXPECT_EQ(s.positionSilenceS, row.positionSilence);
+        EXPECT_EQ(s.depthSilenceS, 2.0);
+        EXPECT_EQ(s.ctdSilenceS, 5.0);
+        EXPECT_EQ(s.bReconnect, row.bReconnect);
+        EXPECT_EQ(s.statusFile, row.statusFile);
+    }
+}
+
 }  // namespace

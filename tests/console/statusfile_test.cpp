@@ -1,0 +1,74 @@
+#include "console/statusfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = CLinkHealth::Clock;
+
+TEST(StatusFile, JsonOfEveryLink) {
+    const Clock::time_point t0 = Clock::time_point(std::chrono::hours(1));
+    CLinkHealth nav("frames", true, std::chrono::seconds(1));
+    nav.Opened(t0);
+    nav.Delivered(t0, 25);
+    nav.ChecksumError();
+    CLinkHealth depth("lines", true, std::chrono::seconds(2));
+    depth.Opened(t0);
+    depth.Failed(t0, "the peer said \"bye\"\n");
+    depth.Reconnected();
+    CLinkHealth sonar("datagrams", false);
+    StatusFigures figures;
+    figures.links = {{"kearfott", &nav}, {"depth", &depth}, {"reson", &sonar}};
+    figures.diagnosticLinesDropped = 4;
+    figures.implausibleDepths = 2;
+
+    const std::string json = BuildStatusJson(figures, t0 + std::chrono::milliseconds(1500), 0);
+    EXPECT_EQ(json,
+              "{\"time\": \"1970-01-01T00:00:00Z\",\n"
+              " \"links\": {\n"
+              "  \"kearfott\": {\"state\": \"silent\", \"seconds_since_data\": 1.500, \"count\": "
+              "25, \"units\": \"frames\", \"checksum_errors\": 1, \"reconnects\": 0, "
+              "\"last_error\": \"\"},\n"
+              "  \"depth\": {\"state\": \"failed\", \"seconds_since_data\": null, \"count\": 0, "
+              "\"units\": \"lines\", \"checksum_errors\": 0, \"reconnects\": 1, \"last_error\": "
+              "\"the peer said \\\"bye\\\"\\u000a\"},\n"
+              "  \"reson\": {\"state\": \"closed\", \"seconds_since_data\": null, \"count\": 0, "
+              "\"units\": \"datagrams\", \"checksum_errors\": 0, \"reconnects\": 0, "
+              "\"last_error\": \"\"}},\n"
+              " \"raw_log\": null,\n"
+              " \"diagnostic_lines_dropped\": 4,\n"
+              " \"implausible_depths\": 2}\n");
+}
+
+TEST(StatusFile, ReplacedWholeAndRefusedWhereItCannotBe) {
+    char pattern[] = "/tmp/tarvel-status-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    const std::string path = (dir / "status.json").string();
+    EXPECT_EQ(CheckStatusPath(path), "");
+    EXPECT_EQ(WriteFileAtomically(path, "{\"a\": 1}\n"), "");
+    EXPECT_EQ(WriteFileAtomically(path, "{\"a\": 2}\n"), "");
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\": 2}\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left beside it";
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    EXPECT_NE(WriteFileAtomically((dir / "missing" / "status.json").string(), "x"), "");
+    EXPECT_NE(CheckStatusPath((dir / "missing" / "status.json").string()).find("missing"),
+              std::string::npos);
+    EXPECT_NE(CheckStatusPath(path + "/"), "");
+    EXPECT_EQ(CheckStatusPath("status.json"), "") << "a bare name lies in the current folder";
+    fs::remove_all(dir);
+}
+
+}  // namespace
