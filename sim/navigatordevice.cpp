@@ -28,7 +28,8 @@ bool CNavigatorDevice::IsListening() const {
     if (!m_bConnected)
         return false;
     const double now = m_loop.Now();
-    if (m_options.navStopAfter > 0 && now >= m_options.navStopAfter)
+    const bool bResumed = m_options.navResumeAfter > 0 && now >= m_options.navResumeAfter;
+    if (m_options.navStopAfter > 0 && now >= m_options.navStopAfter && !bResumed)
         return false;
     return now - m_connectedSince >= kSettleSeconds;
 }

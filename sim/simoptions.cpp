@@ -100,6 +100,7 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, bool& b
         {"--replay", text(out.replayFile)},
         {"--duration", positive(out.duration)},
         {"--nav-stop-after", positive(out.navStopAfter)},
+        {"--nav-resume-after", positive(out.navResumeAfter)},
         {"--fault-drop-peers", number(out.dropPeersAfter, 0)},
     };
     const std::map<std::string, bool*> flags = {
@@ -161,6 +162,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SimOptions& out, bool& b
         error = "--sonar-ip and --rock-ip must differ: both peers listen on UDP port 7000";
         return false;
     }
+    if (out.navResumeAfter > 0 && out.navResumeAfter <= out.navStopAfter) {
+        error = "--nav-resume-after must come after --nav-stop-after";
+        return false;
+    }
     return true;
 }
 
@@ -186,6 +191,7 @@ const char* SimUsage() {
            "  --replay FILE           play a recorded raw navigator log instead of the model\n"
            "  --duration S            stop after S seconds (default: at SIGINT or SIGTERM)\n"
            "  --nav-stop-after S      the navigator falls silent after S seconds\n"
+           "  --nav-resume-after S    and talks again after S seconds (later than the stop)\n"
            "  --fault-drop-peers S    depth, CTD and lidar connections are closed at S seconds\n"
            "  --fault-garbage         bursts of line noise between navigator frames\n"
            "  --fault-corrupt         now and then a navigator frame with a bad checksum\n"

@@ -21,6 +21,7 @@ struct SimOptions {
     std::string replayFile;     // empty: the motion model drives the navigator
     double duration = 0;        // seconds; 0: until SIGINT or SIGTERM
     double navStopAfter = 0;    // seconds; 0: the navigator never falls silent
+    double navResumeAfter = 0;  // seconds; 0: a navigator that fell silent stays silent
     double dropPeersAfter = 0;  // seconds; 0: never
     bool bFaultGarbage = false;
     bool bFaultCorrupt = false;

@@ -405,4 +405,84 @@ TEST_F(EndToEnd, ScreenshotAfterTheLinksHaveRun) {
     EXPECT_GT(fs::file_size(m_root / "console" / "kearfottRaw.out"), 1000u);
 }
 
+int CountOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// The state of link `key` in a status file's text ("" when it is not there).
+std::string LinkState(const std::string& status, const std::string& key) {
+    const std::string head = "\"" + key + "\": {\"state\": \"";
+    const size_t at = status.find(head);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + head.size();
+    return status.substr(from, status.find('"', from) - from);
+}
+
+// The states a link went through, each once per run of the same state.
+void Track(std::vector<std::string>& states, const std::string& state) {
+    if (!state.empty() && (states.empty() || states.back() != state))
+        states.push_back(state);
+}
+
+// The simulator's navigator falls silent for a while and its depth, CTD and lidar peers
+// drop their connections: the console's status file tells the navigator go silent and come
+// back, and the three TCP links get lost and come back with no press.
+TEST_F(EndToEnd, LinksHealThemselves) {
+    const std::string serial = (m_root / "serial").string();
+    const auto start = std::chrono::steady_clock::now();
+    CChild sim({TARVEL_SIM_EXE, "--serial-dir",       serial,      "--sonar-ip",
+                "127.0.5.2",    "--rock-ip",          "127.0.5.3", "--lidar-ip",
+                "127.0.5.4",    "--depth-host",       "127.0.5.2", "--ctd-host",
+                "127.0.5.2",    "--nav-stop-after",   "3",         "--nav-resume-after",
+                "5.5",          "--fault-drop-peers", "4",         "--quiet"},
+               m_root.string(), (m_root / "sim.log").string(), {});
+    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
+
+    const fs::path status = m_root / "status.json";
+    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
+    CChild console(
+        {TARVEL_EXE, "--headless", "--serial-dir", serial, "--reson-ip", "127.0.5.2", "--rock-ip",
+         "127.0.5.3", "--3datdepth-ip", "127.0.5.4", "--depth-host", "127.0.5.2", "--ctd-host",
+         "127.0.5.2", "--open", "all", "--status-file", status.string()},
+        (m_root / "console").string(), (m_root / "console.log").string(),
+        {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    const char* keys[] = {"kearfott", "depth", "ctd", "3datdepth"};
+    std::vector<std::string> states[4];
+    std::string last;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        last = ReadFile(status);
+        for (int i = 0; i < 4; ++i) Track(states[i], LinkState(last, keys[i]));
+    }
+    ASSERT_TRUE(console.IsRunning()) << ReadFile(m_root / "console.log");
+    EXPECT_EQ(console.Stop(), 1);
+    EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
+
+    const std::string log = ReadFile(m_root / "console.log");
+    // The navigator: live, silent while it says nothing, live again.
+    ASSERT_GE(states[0].size(), 3u) << last << log;
+    EXPECT_EQ(states[0][states[0].size() - 3], "live");
+    EXPECT_EQ(states[0][states[0].size() - 2], "silent");
+    EXPECT_EQ(states[0].back(), "live");
+    // Each TCP link: live, lost (failed, or connecting again), live again.
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(keys[i]);
+        ASSERT_GE(states[i].size(), 3u) << last << log;
+        EXPECT_EQ(states[i].front(), "live");
+        EXPECT_TRUE(states[i][1] == "failed" || states[i][1] == "connecting") << states[i][1];
+        EXPECT_EQ(states[i].back(), "live");
+    }
+    EXPECT_NE(last.find("\"reconnects\": 1"), std::string::npos) << last;
+    EXPECT_EQ(CountOf(log, " lost: "), 3) << log;
+    EXPECT_EQ(CountOf(log, " is back"), 3) << log;
+}
+
 }  // namespace

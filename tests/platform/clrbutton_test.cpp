@@ -243,6 +243,9 @@ TEST_F(ClrButtonTest, ColoursOfTheLinkStates) {
         {"system colours", [](CClrButton&) {}, kFace, kText},
         {"closed link", [](CClrButton& b) { b.SetColour(0, CLR_LINK_CLOSED); }, 0x004141FF, kBlack},
         {"open link", [](CClrButton& b) { b.SetColour(0, CLR_LINK_OPEN); }, 0x0014FF14, kBlack},
+        // Open but not working now: a clear orange, red 255, green 170, blue 0.
+        {"link not working now", [](CClrButton& b) { b.SetColour(0, CLR_LINK_AMBER); },
+         0x0000AAFF, kBlack},
         {"colours set twice",
          [](CClrButton& b) {
              b.SetColour(0x00FFFFFF, CLR_LINK_CLOSED);

@@ -39,6 +39,12 @@ TEST(SimOptions, AcceptsLoopbackOnlyAndWellFormedValues) {
         {"start beyond the pole", {"--start", "95,5"}, "not a valid value"},
         {"seed not a whole number", {"--seed", "1.5"}, "not a valid value"},
         {"duration with junk", {"--duration", "6s"}, "not a valid value"},
+        {"navigator silent for a while",
+         {"--nav-stop-after", "3", "--nav-resume-after", "6"},
+         nullptr},
+        {"navigator resumes before it stops",
+         {"--nav-stop-after", "6", "--nav-resume-after", "3"},
+         "must come after"},
     };
     for (const OptionsCase& c : cases) {
         std::vector<const char*> argv = {"tarvel-sim"};
