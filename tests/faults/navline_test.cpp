@@ -1,5 +1,6 @@
 // The navigator's line under faults: noise and corrupt frames filling the line, and the
 // device vanishing while the console holds it open.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -167,6 +168,59 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
         EXPECT_EQ(dlg.m_kearfottHealth.State(TestNow()), ELinkState::Live);
         ExpectNoSpin(std::string("navigator device gone and back ") + row.name);
     }
+}
+
+}  // namespace
+}  // namespace faults
+
+namespace faults {
+namespace {
+
+// DVL frames back to back, as the line delivers them: each write completes one frame and
+// brings the first byte (the sync byte) of the next. Every wake-up takes what has come,
+// handles the frame it completes, keeps the frame just begun and returns: no wake-up waits
+// for the rest of a frame, however long the stream goes on. All frames reach the raw log.
+TEST_F(FaultTest, BackToBackDvlFramesNeverHoldAWakeUp) {
+    constexpr int kFrames = 400;
+    CSerialDevice navigator(m_dir, kNavPort);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+    CConsoleOutput output;
+
+    Bytes stream;
+    for (int i = 0; i < kFrames; ++i) {
+        Bytes payload(kDvlPayloadSize, static_cast<uint8_t>(i));
+        payload[0] = static_cast<uint8_t>(i);
+        payload[1] = static_cast<uint8_t>(i >> 8);  // the DVL counter names the frame
+        const Bytes frame = FrameOf(kDvlMsgId, payload);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const size_t frameBytes = stream.size() / kFrames;
+    int handled = 0;
+    for (size_t at = 0; at < stream.size();) {
+        // The first write is one frame and the next sync byte; every later one the rest of
+        // that frame and the next sync byte; the last just the rest.
+        const size_t length = std::min(at == 0 ? frameBytes + 1 : frameBytes, stream.size() - at);
+        const size_t queued = static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting());
+        navigator.Write(Bytes(stream.begin() + at, stream.begin() + at + length));
+        ASSERT_TRUE(WaitFor([&] {
+            return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) >= queued + length;
+        }));
+        at += length;
+        dlg.PollKearfottLink();
+        ++handled;
+        EXPECT_EQ(dlg.m_pKearfott->m_dvl.cntr, handled - 1) << "one frame a wake-up";
+        if (at < stream.size()) {
+            ASSERT_EQ(dlg.m_kearfottPort.BytesWaiting(), 0) << "the begun frame is kept, not left";
+        }
+    }
+    Ticks(1);
+    output.Take();
+    EXPECT_EQ(handled, kFrames);
+    EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) == std::string(stream.begin(), stream.end()));
+    EXPECT_EQ(output.Out(), "");
+    ExpectNoSpin("back-to-back DVL frames");
 }
 
 }  // namespace
