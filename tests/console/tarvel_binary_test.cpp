@@ -2,8 +2,10 @@
 // screenshot, an unattended run ended by SIGTERM or SIGHUP, and one whose standard output
 // has no reader.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -30,8 +32,9 @@ private:
     fs::path m_path;
 };
 
-// Whether the console's standard output has a reader.
-enum class EStdout { Read, ReaderGone };
+// Whether the console's standard output has a reader: one that reads it, one that has gone,
+// or one that holds it open and never reads.
+enum class EStdout { Read, ReaderGone, NeverRead };
 
 // A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
 // own settings file is never read: every run names an empty one. With ReaderGone, the
@@ -78,6 +81,19 @@ public:
         }
     }
 
+    // Waits, within `guardSeconds`, for the process to end without reading its outputs;
+    // returns the exit code, or -2 when it is still running at the guard.
+    int WaitWithoutReading(int guardSeconds) {
+        for (int i = 0; i < guardSeconds * 100; ++i) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_bReaped = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -2;
+    }
     // Reads standard output until a line containing `text` has been seen `count` times,
     // or until it ends; returns how many were seen.
     int WaitForLines(const std::string& text, int count) {
@@ -130,6 +146,8 @@ public:
     }
 
     const std::string& Stdout() const { return m_stdout; }
+    // The read end of standard output, for a test that holds it unread.
+    int StdoutFd() const { return m_out.Get(); }
     const std::string& Stderr() const { return m_stderr; }
 
 private:
@@ -262,6 +280,54 @@ TEST(TarvelProgram, StandardOutputWithoutReaderDoesNotEndTheConsole) {
     EXPECT_TRUE(sigismember(&ignored, SIGPIPE));
     tarvel.Signal(SIGTERM);
     EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+}
+
+// Standard output is a pipe that nobody reads, and the navigator sends a stream that makes
+// the console print line after line (IDs it does not know). The console never waits on
+// the pipe: every frame still reaches the raw log, and SIGTERM ends it as OK does, the
+// pipe still full.
+TEST(TarvelProgram, StandardOutputThatNobodyReadsHoldsNothing) {
+    CTempDir dir;
+    const fs::path ports = dir.Path() / "ports";
+    fs::create_directory(ports);
+    testpeer::CPtyPort navigator(ports, 1);
+    CTarvelProcess tarvel({"--headless", "--open", "kearfott", "--serial-dir", ports.string()},
+                          dir.Path(), EStdout::NeverRead);
+    const fs::path rawLog = dir.Path() / "kearfottRaw.out";
+    // The log appears once the port is open and set raw: bytes sent before would meet the
+    // terminal's cooked line discipline, not the console.
+    for (int i = 0; i < 2000 && !fs::exists(rawLog); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(rawLog));
+    // 20,000 frames of an unknown ID, each printing two lines: far more than the pipe and
+    // the console's queue hold.
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < 20000; ++i) {
+        const uint8_t payload[] = {'n', 'o', 'i', 's', 'e', static_cast<uint8_t>('0' + i % 10)};
+        uint8_t checksum = 99 ^ sizeof payload;
+        for (uint8_t b : payload) checksum ^= b;
+        stream.insert(stream.end(), {0xAA, 99, static_cast<uint8_t>(sizeof payload)});
+        stream.insert(stream.end(), payload, payload + sizeof payload);
+        stream.push_back(checksum);
+    }
+    for (size_t at = 0; at < stream.size();) {
+        const ssize_t n = write(navigator.Master(), stream.data() + at, stream.size() - at);
+        if (n > 0) {
+            at += static_cast<size_t>(n);
+        } else {
+            pollfd room{navigator.Master(), POLLOUT, 0};
+            ASSERT_EQ(poll(&room, 1, 20000), 1) << "the console stopped reading its line";
+        }
+    }
+    for (int i = 0; i < 2000 && (!fs::exists(rawLog) || fs::file_size(rawLog) < stream.size());
+         ++i) {
+        usleep(10000);
+    }
+    EXPECT_EQ(fs::file_size(rawLog), stream.size()) << "every frame logged";
+    int queued = 0;
+    ioctl(tarvel.StdoutFd(), FIONREAD, &queued);
+    EXPECT_GT(queued, 0) << "the pipe was never read";
+    tarvel.Signal(SIGTERM);
+    EXPECT_EQ(tarvel.WaitWithoutReading(20), 1) << "SIGTERM was not served with the pipe full";
 }
 
 }  // namespace
