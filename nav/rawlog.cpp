@@ -48,6 +48,11 @@ CRawLog::CRawLog(const std::string& path, NowFn now, SayFn say)
 
 CRawLog::~CRawLog() {
     Close();
+    // The dive's record ends here: what it misses is said once more, with the count.
+    if (m_lost > 0) {
+        m_say("tarvel: raw log " + m_path + ": closed; " + std::to_string(m_lost) +
+              " frames were not logged");
+    }
 }
 
 void CRawLog::SetWriteFunction(WriteFn fn) {

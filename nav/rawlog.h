@@ -51,7 +51,9 @@ public:
     // `now` is the steady clock; an empty `say` writes to standard error through the
     // diagnostic output.
     explicit CRawLog(const std::string& path, NowFn now = {}, SayFn say = {});
-    ~CRawLog();  // closes the log, which releases its lock
+    // Closes the log, which releases its lock; says how many frames were not logged, when
+    // any were not.
+    ~CRawLog();
     CRawLog(const CRawLog&) = delete;
     CRawLog& operator=(const CRawLog&) = delete;
 

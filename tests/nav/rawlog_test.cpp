@@ -441,6 +441,12 @@ void CheckObstacle() {
     EXPECT_EQ(logged.AppendTo(*log), 2);
     EXPECT_EQ(FileBytes(path), logged.bytes);
     EXPECT_EQ(rig.said.size(), 2u);
+
+    // Closing says once more what the log misses.
+    log.reset();
+    ASSERT_EQ(rig.said.size(), 3u);
+    EXPECT_NE(rig.said.back().find(": closed; 6 frames were not logged"), std::string::npos)
+        << rig.said.back();
 }
 
 TEST(CRawLogObstacle, ReadOnlyFolder) {
