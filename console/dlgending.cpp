@@ -19,10 +19,11 @@ void CtarvelDlg::OnCancel() {
     EndAfterAsking(EEnd::Cancel);
 }
 
+// A link that was lost and is being reopened counts as open: ending would stop that too.
 bool CtarvelDlg::AnyLinkOpen() const {
     return m_bKearfottOpen || m_bDepthOpen || m_bCtdOpen || m_bWinfrogOpen ||
-           (m_pReson && m_pReson->IsReady()) || (m_pRockSock && m_pRockSock->IsReady()) ||
-           (m_p3DatDepthSock && m_p3DatDepthSock->IsReady());
+           m_resonHealth.WasEverOpen() || m_rockHealth.WasEverOpen() ||
+           m_3DatDepthHealth.WasEverOpen();
 }
 
 // A press while the question is up asks nothing more: the question already stands for it.

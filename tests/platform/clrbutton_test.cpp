@@ -42,8 +42,6 @@ constexpr COLORREF kHighlight = Rgb(250, 251, 252);  // outer top and left
 constexpr COLORREF kShadow = Rgb(100, 101, 102);     // inner bottom and right
 constexpr COLORREF kDarkShadow = Rgb(10, 11, 12);    // outer bottom and right
 constexpr COLORREF kBlack = 0x00000000;
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kGrey = 0x00808080;
 
 QColor ToQColor(COLORREF c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
