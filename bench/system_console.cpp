@@ -209,7 +209,7 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     PrintCpu(cpu1 - cpu0, wall);
     std::printf(
         "    (navigation frames at %.0f Hz relayed meanwhile, from the moment the "
-        "open)\n",
+        "navigator's line is set up)\n",
         kProbeHz);
     PrintConsoleStats(run.stats);
     std::printf("  relay latency, %d navigation frames, %zu without a record:\n", frames,
