@@ -3,7 +3,7 @@
 // how long its handlers held the window (its --tick-stats lines: the timer's ticks and
 // the links' wake-ups).
 //
-//   bench_system_console [--seconds N] [--no-position | --unanswering-peers]
+//   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
 //                        [--console PATH] [--baseline-console PATH] [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
@@ -12,16 +12,20 @@
 // --unanswering-peers runs no simulator: the depth, CTD and lidar peers are listeners
 // that never answer a connect (see CUnansweringPeer), so every TCP connect the console
 // makes hangs until the console gives up on it. The benchmark plays the navigator and
-// the sonar host and sends navigation frames 200 times a second from the moment the
-// console holds the navigator's line open: a frame waits for as long as a handler holds
-// the window, the presses at start-up included (which --tick-stats does not time), so
-// the longest relay latency is a lower bound of the longest hold.
+// the sonar host and sends navigation frames (25 a second, the navigator's rate, or
+// --probe-hz N, up to 209) from the moment the console has set the navigator's line up:
+// a frame waits for as long as a handler holds the window, the presses at start-up
+// included (which --tick-stats does not time), so the longest relay latency is a lower
+// bound of the longest hold. At 200 a second any hold longer than 5 ms delays a frame,
+// but a console that cannot relay that many (one from before the readiness watches)
+// lets them queue, and its latencies then measure the queue.
 //
 // --console runs another build of the console than the one this program was built
 // with; --baseline-console runs a second console after the first, the same way, and
 // prints both figures and their ratio (current / baseline).
 //
 // Everything runs on 127.0.9.x and in a scratch folder.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,9 +51,10 @@ constexpr int kCtdPort = 5014;
 constexpr int kLidarPort = 2003;
 // Start-up (window, links, the simulator's settling) is left out of the CPU figure.
 constexpr int kWarmUpMs = 2000;
-// Navigation frames a second while peers do not answer: one every 5 ms, so that any
-// hold longer than 5 ms delays a frame. A 115200-baud line carries up to 209.
-constexpr double kProbeHz = 200.0;
+// Navigation frames a second while peers do not answer, by default the navigator's own
+// rate; a 115200-baud line carries up to 209.
+constexpr double kProbeHz = 25.0;
+constexpr double kMaxProbeHz = 209.0;
 // How long records may still come after the last frame: a connect that hangs at the end
 // of the run is given up by the console within 3 s.
 constexpr int kProbeTailMs = 4000;
@@ -58,6 +63,7 @@ struct SOptions {
     int seconds = 30;
     bool bPosition = true;
     bool bUnanswering = false;
+    double probeHz = kProbeHz;
     std::vector<std::string> simExtra;
 };
 
@@ -178,9 +184,9 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     }
     const double cpu0 = console.CpuSeconds();
     const auto t0 = Clock::now();
-    const int frames = static_cast<int>(o.seconds * kProbeHz);
+    const int frames = static_cast<int>(o.seconds * o.probeHz);
     const std::map<int, Clock::time_point> sentAt =
-        line.SendNavFrames(1000, frames, kProbeHz, false);
+        line.SendNavFrames(1000, frames, o.probeHz, false);
     const auto tailEnd = Clock::now() + std::chrono::milliseconds(kProbeTailMs);
     while (Clock::now() < tailEnd && sonar.Arrivals().size() < sentAt.size())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -210,7 +216,7 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     std::printf(
         "    (navigation frames at %.0f Hz relayed meanwhile, from the moment the "
         "navigator's line is set up)\n",
-        kProbeHz);
+        o.probeHz);
     PrintConsoleStats(run.stats);
     std::printf("  relay latency, %d navigation frames, %zu without a record:\n", frames,
                 static_cast<size_t>(frames) - relay.count);
@@ -245,6 +251,8 @@ int main(int argc, char** argv) {
             o.bPosition = false;
         } else if (arg == "--unanswering-peers") {
             o.bUnanswering = true;
+        } else if (arg == "--probe-hz" && i + 1 < argc) {
+            o.probeHz = std::clamp(std::atof(argv[++i]), 1.0, kMaxProbeHz);
         } else if (arg == "--console" && i + 1 < argc) {
             exe = argv[++i];
         } else if (arg == "--baseline-console" && i + 1 < argc) {
@@ -255,13 +263,17 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_system_console [--seconds N] [--no-position | "
-                         "--unanswering-peers] [--console PATH] [--baseline-console PATH] "
-                         "[-- SIM OPTIONS]\n");
+                         "--unanswering-peers [--probe-hz N]] [--console PATH] "
+                         "[--baseline-console PATH] [-- SIM OPTIONS]\n");
             return 2;
         }
     }
     if (o.bUnanswering && (!o.bPosition || !o.simExtra.empty())) {
         std::fprintf(stderr, "--unanswering-peers runs no simulator and opens no position line\n");
+        return 2;
+    }
+    if (!o.bUnanswering && o.probeHz != kProbeHz) {
+        std::fprintf(stderr, "--probe-hz goes with --unanswering-peers\n");
         return 2;
     }
 

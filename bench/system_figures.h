@@ -121,9 +121,14 @@ inline void PrintLatency(const SLatency& s) {
 inline void PrintRatio(const char* name, const char* aName, double a, const char* bName, double b,
                        const char* unit) {
     if (a < 0.0 || b < 0.0) {
-        std::printf("  %s: %s %s, %s %s\n", name, aName,
-                    a < 0.0 ? "none" : std::to_string(a).c_str(), bName,
-                    b < 0.0 ? "none" : std::to_string(b).c_str());
+        auto figure = [unit](double v) {
+            char text[48] = "none";
+            if (v >= 0.0)
+                std::snprintf(text, sizeof text, "%.3f %s", v, unit);
+            return std::string(text);
+        };
+        std::printf("  %s: %s %s, %s %s\n", name, aName, figure(a).c_str(), bName,
+                    figure(b).c_str());
         return;
     }
     std::printf("  %s: %s %.3f %s, %s %.3f %s, ratio %.3g\n", name, aName, a, unit, bName, b, unit,

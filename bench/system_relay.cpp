@@ -66,8 +66,8 @@ int CountOf(const std::string& text, const std::string& needle) {
     return count;
 }
 
-// The console on the navigator's line and the sonar host, started in `dir`; true once it
-// has sent its first message on the line (it serves the line from then on).
+// True once the console has sent its first message on the navigator's line (it serves the
+// line from then on); otherwise says so with what the console printed.
 bool StartConsole(CChild& console, const CNavigatorLine& line, const std::string& exe) {
     if (line.WaitForMessage(10000))
         return true;
