@@ -6,6 +6,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -74,6 +76,9 @@ public:
         if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty failed");
         m_slavePath = ttyname(m_slave);
+        // Writes wait in Write, bounded, so that a console that stops reading cannot hang
+        // the benchmark.
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
         fs::create_directories(serialDir);
         fs::create_symlink(m_slavePath, serialDir / "COM1");
     }
@@ -116,12 +121,24 @@ public:
         }
     }
 
-    // Writes all n bytes; false (with the reason on standard error) when the line refuses.
+    // Writes all n bytes, waiting while the line is full (a console that holds its window
+    // reads nothing meanwhile) but not longer than kStuckMs at a time; false, with the
+    // reason on standard error, when the line refuses or takes nothing for that long.
     bool Write(const uint8_t* bytes, size_t n) const {
         while (n > 0) {
             const ssize_t w = write(m_master, bytes, n);
             if (w < 0 && errno == EINTR)
                 continue;
+            if (w < 0 && errno == EAGAIN) {
+                pollfd room{m_master, POLLOUT, 0};
+                if (poll(&room, 1, kStuckMs) == 1)
+                    continue;
+                std::fprintf(stderr,
+                             "the navigator's line took no bytes for %d ms: the console has "
+                             "stopped reading it\n",
+                             kStuckMs);
+                return false;
+            }
             if (w <= 0) {
                 std::perror("write to the navigator line");
                 return false;
@@ -162,6 +179,9 @@ public:
     }
 
 private:
+    // Longer than any hold the benchmarks provoke (three connects of 3 s each).
+    static constexpr int kStuckMs = 20000;
+
     int m_master = -1;
     int m_slave = -1;
     std::string m_slavePath;
@@ -196,6 +216,8 @@ public:
     CSonarHost(const CSonarHost&) = delete;
     CSonarHost& operator=(const CSonarHost&) = delete;
 
+    // Datagrams received so far, position records or not.
+    size_t Datagrams() const { return m_datagrams; }
     // Position records so far: frame number and arrival time, in order of arrival.
     std::vector<std::pair<int, Clock::time_point>> Arrivals() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -220,6 +242,7 @@ private:
                 continue;
             const ssize_t n = recv(m_socket, buf, sizeof buf, 0);
             const auto arrived = Clock::now();
+            ++m_datagrams;
             if (n < static_cast<ssize_t>(kDrfPayload + kPositionLatOffset + 8) ||
                 GetLe32(buf + kDrfRecordType) != kResonPosition)
                 continue;
@@ -233,6 +256,7 @@ private:
     const CNavigatorLine& m_line;
     int m_socket = -1;
     std::atomic<bool> m_bStop{false};
+    std::atomic<size_t> m_datagrams{0};
     mutable std::mutex m_mutex;
     std::vector<std::pair<int, Clock::time_point>> m_arrivals;
     std::thread m_thread;

@@ -111,8 +111,11 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
     const bool bRan = console.IsRunning();
     console.Stop();
     if (sentAt.empty() || !bRan || latencies.empty()) {
-        std::fprintf(stderr, "the console %s relayed no position record:\n%s", exe.c_str(),
-                     (console.Out() + console.Err()).c_str());
+        std::fprintf(stderr,
+                     "the console %s (%s) relayed no position record of the %zu frames sent; "
+                     "the sonar host received %zu datagrams, %zu position records:\n%s",
+                     exe.c_str(), bRan ? "running" : "ended", sentAt.size(), sonar.Datagrams(),
+                     sonar.Arrivals().size(), (console.Out() + console.Err()).c_str());
         return {};
     }
 
