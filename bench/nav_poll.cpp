@@ -1,13 +1,19 @@
 // Navigation frames through CKearfottLink::Poll as the console reads them: the navigator
-// writes a burst of frames into a pseudo-terminal, and the link reads, checks, logs and
-// decodes them, as many Polls as it takes (one, as a rule: a Poll takes what has
-// arrived). Only the polls are timed. A 115200-baud line, 11 bits a byte, carries at most
-// 209 navigation frames a second.
+// writes a burst of frames into a pseudo-terminal, and the link reads, checks, logs (the
+// raw log, in a scratch folder) and decodes them, as many Polls as it takes (one, as a
+// rule: a Poll takes what has arrived). Only the polls are timed; items are frames, so
+// the report's items_per_second is frames a second. A 115200-baud line, 11 bits a byte,
+// carries at most 209 navigation frames a second.
+//
+// Nothing may go wrong unseen: a frame that is not dispatched, a checksum error, a burst
+// that does not arrive, and a raw log that does not hold every frame end the run with an
+// error instead of a figure.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -68,26 +74,48 @@ void BM_PollNavigationFrames(benchmark::State& state) {
             return;
         }
         CKearfottLink link(&port);
+        if (!link.HasRawLog()) {
+            state.SkipWithError("raw log not open");
+            return;
+        }
         const std::vector<uint8_t> burst = NavFrames(kBurst);
+        int64_t bursts = 0;
         for (auto _ : state) {
             state.PauseTiming();
             if (write(master, burst.data(), burst.size()) != ssize_t(burst.size())) {
                 state.SkipWithError("write");
                 break;
             }
-            while (port.BytesWaiting() < int(burst.size())) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (port.BytesWaiting() < int(burst.size()) &&
+                   std::chrono::steady_clock::now() < deadline) {
+            }
+            if (port.BytesWaiting() < int(burst.size())) {
+                state.SkipWithError("burst did not arrive");
+                break;
             }
             state.ResumeTiming();
             int navs = 0;
             while (navs < kBurst) {
-                if (link.Poll([&navs](const KearfottMsg&) { ++navs; }) <= 0) {
+                const auto onMsg = [&navs](const KearfottMsg& msg) {
+                    navs += msg.id == kNavMsgId ? 1 : 0;
+                };
+                if (link.Poll(onMsg) <= 0) {
                     state.SkipWithError("frame lost");
                     break;
                 }
             }
             benchmark::DoNotOptimize(link.m_nav);
+            ++bursts;
         }
-        state.SetItemsProcessed(state.iterations() * kBurst);
+        state.SetItemsProcessed(bursts * kBurst);
+        // Every frame accepted, none refused, and the log holds each of them as sent.
+        std::error_code ec;
+        const auto logged = std::filesystem::file_size(kKearfottRawLogName, ec);
+        if (link.FramesAccepted() != bursts * kBurst || link.ChecksumErrors() != 0)
+            state.SkipWithError("frames refused or lost");
+        else if (ec || logged != static_cast<uintmax_t>(bursts) * burst.size())
+            state.SkipWithError("raw log does not hold every frame");
     }
     close(slave);
     close(master);

@@ -1,10 +1,14 @@
 # The console as a whole, measured by small programs that print their figures: its CPU
-# time and poll-cycle hold against the simulator, the relay latency from navigator to
-# sonar host, and its memory as the lists fill over a long dive.
+# time and how long its handlers hold the window, against the simulator or against peers
+# that never answer; the relay latency from navigator to sonar host, beside a sensor
+# daemon's (gpsd) as a yardstick; and its memory as the lists fill over a long dive.
+# The system programs can run another build of the console (--console PATH) and compare
+# it with a baseline build (--baseline-console PATH).
 if(TARGET tarvel AND TARGET tarvel-sim)
   add_executable(bench_system_console ${CMAKE_CURRENT_LIST_DIR}/system_console.cpp)
   target_compile_definitions(bench_system_console PRIVATE
     TARVEL_EXE="$<TARGET_FILE:tarvel>" TARVEL_SIM_EXE="$<TARGET_FILE:tarvel-sim>")
+  target_link_libraries(bench_system_console PRIVATE tarvel_nav util)
   add_dependencies(bench_system_console tarvel tarvel-sim)
 
   add_executable(bench_system_relay ${CMAKE_CURRENT_LIST_DIR}/system_relay.cpp)

@@ -1,18 +1,40 @@
-// The console as a process against the vehicle simulator, every link open at the
+// The console as a process, against the vehicle simulator with every link open at the
 // simulator's rates: the CPU time the console uses (from /proc, scaled to a minute) and
-// how long its poll cycle held the window (its --tick-stats report).
+// how long its handlers held the window (its --tick-stats lines: the timer's ticks and
+// the links' wake-ups).
 //
-//   bench_system_console [--seconds N] [--no-position] [-- SIMULATOR OPTIONS...]
+//   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
+//                        [--console PATH] [--baseline-console PATH] [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
-// simulator, for example its faults (--fault-garbage, --fault-drop-peers 10). Everything
-// runs on 127.0.9.x and in a scratch folder.
+// simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
+//
+// --unanswering-peers runs no simulator: the depth, CTD and lidar peers are listeners
+// that never answer a connect (see CUnansweringPeer), so every TCP connect the console
+// makes hangs until the console gives up on it. The benchmark plays the navigator and
+// the sonar host and sends navigation frames (25 a second, the navigator's rate, or
+// --probe-hz N, up to 209) from the moment the console has set the navigator's line up:
+// a frame waits for as long as a handler holds the window, the presses at start-up
+// included (which --tick-stats does not time), so the longest relay latency is a lower
+// bound of the longest hold. At 200 a second any hold longer than 5 ms delays a frame,
+// but a console that cannot relay that many (one from before the readiness watches)
+// lets them queue, and its latencies then measure the queue.
+//
+// --console runs another build of the console than the one this program was built
+// with; --baseline-console runs a second console after the first, the same way, and
+// prints both figures and their ratio (current / baseline).
+//
+// Everything runs on 127.0.9.x and in a scratch folder.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/system_child.h"
+#include "bench/system_figures.h"
+#include "bench/system_navigator.h"
+#include "bench/system_unanswering.h"
 
 namespace {
 
@@ -21,8 +43,37 @@ using namespace sysbench;
 constexpr const char* kSonarHost = "127.0.9.2";  // also the depth and CTD servers
 constexpr const char* kRockHost = "127.0.9.3";
 constexpr const char* kLidarHost = "127.0.9.4";
+// The peers that never answer, on addresses of their own.
+constexpr const char* kUnansweringFeedHost = "127.0.9.5";  // depth and CTD
+constexpr const char* kUnansweringLidarHost = "127.0.9.6";
+constexpr int kDepthPort = 4001;  // the first entry of the console's port list
+constexpr int kCtdPort = 5014;
+constexpr int kLidarPort = 2003;
 // Start-up (window, links, the simulator's settling) is left out of the CPU figure.
 constexpr int kWarmUpMs = 2000;
+// Navigation frames a second while peers do not answer, by default the navigator's own
+// rate; a 115200-baud line carries up to 209.
+constexpr double kProbeHz = 25.0;
+constexpr double kMaxProbeHz = 209.0;
+// How long records may still come after the last frame: a connect that hangs at the end
+// of the run is given up by the console within 3 s.
+constexpr int kProbeTailMs = 4000;
+
+struct SOptions {
+    int seconds = 30;
+    bool bPosition = true;
+    bool bUnanswering = false;
+    double probeHz = kProbeHz;
+    std::vector<std::string> simExtra;
+};
+
+// One console's figures; negative where the run gave none.
+struct SRun {
+    bool bOk = false;
+    double cpuPerMinute = -1.0;
+    SConsoleStats stats;
+    double relayLongestMs = -1.0;  // --unanswering-peers only
+};
 
 int CountLines(const std::string& text, const std::string& needle) {
     int count = 0;
@@ -31,31 +82,12 @@ int CountLines(const std::string& text, const std::string& needle) {
     return count;
 }
 
-}  // namespace
+void PrintCpu(double cpu, double wall) {
+    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute, %.2f %% of a core\n", cpu, wall,
+                cpu * 60.0 / wall, 100.0 * cpu / wall);
+}
 
-int main(int argc, char** argv) {
-    int seconds = 30;
-    bool bPosition = true;
-    std::vector<std::string> simExtra;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--seconds" && i + 1 < argc) {
-            seconds = std::atoi(argv[++i]);
-        } else if (arg == "--no-position") {
-            bPosition = false;
-        } else if (arg == "--") {
-            simExtra.assign(argv + i + 1, argv + argc);
-            break;
-        } else {
-            std::fprintf(stderr,
-                         "usage: bench_system_console [--seconds N] [--no-position] [-- SIM "
-                         "OPTIONS]\n");
-            return 2;
-        }
-    }
-    if (seconds < 1)
-        seconds = 1;
-
+SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
     CScratch scratch;
     const fs::path serial = scratch.Path() / "serial";
     const fs::path consoleDir = scratch.Path() / "console";
@@ -65,53 +97,204 @@ int main(int argc, char** argv) {
                                      kSonarHost,     "--rock-ip",    kRockHost,       "--lidar-ip",
                                      kLidarHost,     "--depth-host", kSonarHost,      "--ctd-host",
                                      kSonarHost,     "--quiet"};
-    simArgs.insert(simArgs.end(), simExtra.begin(), simExtra.end());
+    simArgs.insert(simArgs.end(), o.simExtra.begin(), o.simExtra.end());
     CChild sim(simArgs, scratch.Path(), "sim");
     if (!WaitForPath(serial / "COM1", 5000) || !WaitForPath(serial / "COM8", 5000)) {
         std::fprintf(stderr, "the simulator did not start:\n%s", sim.Err().c_str());
-        return 1;
+        return {};
     }
 
-    const std::string links = bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
-    CChild console({TARVEL_EXE,      "--config",     "/dev/null",
-                    "--headless",    "--tick-stats", "--serial-dir",
-                    serial.string(), "--reson-ip",   kSonarHost,
-                    "--rock-ip",     kRockHost,      "--3datdepth-ip",
-                    kLidarHost,      "--depth-host", kSonarHost,
-                    "--ctd-host",    kSonarHost,     "--open",
-                    links,           "--check",      "lat-lon-valid,gps-aid"},
+    const std::string links = o.bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
+    CChild console({exe,
+                    "--config",
+                    "/dev/null",
+                    "--headless",
+                    "--tick-stats",
+                    "--serial-dir",
+                    serial.string(),
+                    "--reson-ip",
+                    kSonarHost,
+                    "--rock-ip",
+                    kRockHost,
+                    "--3datdepth-ip",
+                    kLidarHost,
+                    "--depth-host",
+                    kSonarHost,
+                    "--ctd-host",
+                    kSonarHost,
+                    "--open",
+                    links,
+                    "--check",
+                    "lat-lon-valid,gps-aid"},
                    consoleDir, "console");
     std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
     const double cpu0 = console.CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
     const double cpu1 = console.CpuSeconds();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const bool bRan = console.IsRunning() && cpu0 >= 0.0 && cpu1 >= 0.0;
     const int consoleExit = console.Stop();
     sim.Stop();
     if (!bRan) {
-        std::fprintf(stderr, "the console ended early (exit %d):\n%s", consoleExit,
+        std::fprintf(stderr, "the console %s ended early (exit %d):\n%s", exe.c_str(), consoleExit,
                      console.Err().c_str());
-        return 1;
+        return {};
     }
 
-    const double cpu = cpu1 - cpu0;
+    SRun run;
+    run.bOk = true;
+    run.cpuPerMinute = (cpu1 - cpu0) * 60.0 / wall;
+    run.stats = ReadConsoleStats(console.Err());
     const std::string out = console.Out();
-    std::printf("console, links %s, simulator options '", links.c_str());
-    for (const std::string& a : simExtra)
-        std::printf("%s%s", &a == &simExtra.front() ? "" : " ", a.c_str());
+    std::printf("console %s, links %s, simulator options '", exe.c_str(), links.c_str());
+    for (const std::string& a : o.simExtra)
+        std::printf("%s%s", &a == &o.simExtra.front() ? "" : " ", a.c_str());
     std::printf("'\n");
-    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute, %.2f %% of a core\n", cpu, wall,
-                cpu * 60.0 / wall, 100.0 * cpu / wall);
-    std::printf("  %s (whole run, start-up included)\n",
-                LineStartingWith(console.Err(), "tick stats:").c_str());
+    PrintCpu(cpu1 - cpu0, wall);
+    PrintConsoleStats(run.stats);
     std::printf("  diagnostic lines: %d checksum error, %d only read, %d SS:, %d unknown ID\n",
                 CountLines(out, "checksum error"), CountLines(out, "only read"),
                 CountLines(out, "SS:"), CountLines(out, "unknown command ID"));
     const std::string report = sim.Out();
     for (const char* prefix : {"navigator line:", "position line:", "depth server:", "sonar host:"})
         std::printf("  sim %s\n", LineStartingWith(report, prefix).c_str());
+    return run;
+}
+
+SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
+    CScratch scratch;
+    const fs::path serial = scratch.Path() / "serial";
+    CNavigatorLine line(serial);
+    CUnansweringPeer depth(kUnansweringFeedHost, kDepthPort);
+    CUnansweringPeer ctd(kUnansweringFeedHost, kCtdPort);
+    CUnansweringPeer lidar(kUnansweringLidarHost, kLidarPort);
+    CSonarHost sonar(kSonarHost, line);
+
+    CChild console({exe, "--config", "/dev/null", "--headless", "--tick-stats", "--serial-dir",
+                    serial.string(), "--reson-ip", kSonarHost, "--3datdepth-ip",
+                    kUnansweringLidarHost, "--depth-host", kUnansweringFeedHost, "--ctd-host",
+                    kUnansweringFeedHost, "--open", "kearfott,parosci,reson,3datdepth"},
+                   scratch.Path(), "console");
+    // The navigator's line is the first link pressed; the connects come after it.
+    if (!line.WaitSetUp(10000)) {
+        std::fprintf(stderr, "the console %s did not open the navigator's line:\n%s", exe.c_str(),
+                     console.Err().c_str());
+        return {};
+    }
+    const double cpu0 = console.CpuSeconds();
+    const auto t0 = Clock::now();
+    const int frames = static_cast<int>(o.seconds * o.probeHz);
+    const std::map<int, Clock::time_point> sentAt =
+        line.SendNavFrames(1000, frames, o.probeHz, false);
+    const auto tailEnd = Clock::now() + std::chrono::milliseconds(kProbeTailMs);
+    while (Clock::now() < tailEnd && sonar.Arrivals().size() < sentAt.size())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double cpu1 = console.CpuSeconds();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const bool bRan = console.IsRunning() && cpu0 >= 0.0 && cpu1 >= 0.0;
+    const int consoleExit = console.Stop();
+    if (!bRan || sentAt.empty()) {
+        std::fprintf(stderr, "the console %s ended early (exit %d):\n%s", exe.c_str(), consoleExit,
+                     console.Err().c_str());
+        return {};
+    }
+
+    SRun run;
+    run.bOk = true;
+    run.cpuPerMinute = (cpu1 - cpu0) * 60.0 / wall;
+    run.stats = ReadConsoleStats(console.Err());
+    const std::vector<double> latencies = RelayLatencies(sentAt, sonar.Arrivals());
+    const SLatency relay = Summarize(latencies);
+    run.relayLongestMs = latencies.empty() ? -1.0 : relay.longestMs;
+    std::printf(
+        "console %s, peers that never answer a connect: depth %s, CTD %s, lidar %s "
+        "(%zu, %zu, %zu connections queued, never accepted)\n",
+        exe.c_str(), depth.Name().c_str(), ctd.Name().c_str(), lidar.Name().c_str(), depth.Queued(),
+        ctd.Queued(), lidar.Queued());
+    PrintCpu(cpu1 - cpu0, wall);
+    std::printf(
+        "    (navigation frames at %.0f Hz relayed meanwhile, from the moment the "
+        "navigator's line is set up)\n",
+        o.probeHz);
+    PrintConsoleStats(run.stats);
+    std::printf("  relay latency, %d navigation frames, %zu without a record:\n", frames,
+                static_cast<size_t>(frames) - relay.count);
+    if (latencies.empty())
+        std::printf("  no position record came back\n");
+    else
+        PrintLatency(relay);
+    std::printf(
+        "  window held at least %.2f ms at once (longest relay latency; start-up presses "
+        "included)\n",
+        run.relayLongestMs);
+    const std::string out = console.Out() + console.Err();
+    std::printf("  diagnostic lines: %d SS:\n", CountLines(out, "SS:"));
+    return run;
+}
+
+SRun Run(const std::string& exe, const SOptions& o) {
+    return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SOptions o;
+    std::string exe = TARVEL_EXE;
+    std::string baseline;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seconds" && i + 1 < argc) {
+            o.seconds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--no-position") {
+            o.bPosition = false;
+        } else if (arg == "--unanswering-peers") {
+            o.bUnanswering = true;
+        } else if (arg == "--probe-hz" && i + 1 < argc) {
+            o.probeHz = std::clamp(std::atof(argv[++i]), 1.0, kMaxProbeHz);
+        } else if (arg == "--console" && i + 1 < argc) {
+            exe = argv[++i];
+        } else if (arg == "--baseline-console" && i + 1 < argc) {
+            baseline = argv[++i];
+        } else if (arg == "--") {
+            o.simExtra.assign(argv + i + 1, argv + argc);
+            break;
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_system_console [--seconds N] [--no-position | "
+                         "--unanswering-peers [--probe-hz N]] [--console PATH] "
+                         "[--baseline-console PATH] [-- SIM OPTIONS]\n");
+            return 2;
+        }
+    }
+    if (o.bUnanswering && (!o.bPosition || !o.simExtra.empty())) {
+        std::fprintf(stderr, "--unanswering-peers runs no simulator and opens no position line\n");
+        return 2;
+    }
+    if (!o.bUnanswering && o.probeHz != kProbeHz) {
+        std::fprintf(stderr, "--probe-hz goes with --unanswering-peers\n");
+        return 2;
+    }
+
+    const SRun current = Run(exe, o);
+    if (!current.bOk)
+        return 1;
+    if (baseline.empty())
+        return 0;
+    const SRun base = Run(baseline, o);
+    if (!base.bOk)
+        return 1;
+    std::printf("current / baseline\n");
+    PrintRatio("CPU a minute", current.cpuPerMinute, base.cpuPerMinute, "s");
+    PrintRatio("longest handler", current.stats.LongestMs(), base.stats.LongestMs(), "ms");
+    PrintRatio("tick 99th percentile",
+               current.stats.ticks.bFound ? current.stats.ticks.p99Ms : -1.0,
+               base.stats.ticks.bFound ? base.stats.ticks.p99Ms : -1.0, "ms");
+    PrintRatio("wake-up 99th percentile",
+               current.stats.wakeUps.bFound ? current.stats.wakeUps.p99Ms : -1.0,
+               base.stats.wakeUps.bFound ? base.stats.wakeUps.p99Ms : -1.0, "ms");
+    if (o.bUnanswering)
+        PrintRatio("longest relay latency", current.relayLongestMs, base.relayLongestMs, "ms");
     return 0;
 }

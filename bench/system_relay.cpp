@@ -3,199 +3,302 @@
 // that the console made of it. The benchmark plays the navigator (a pseudo-terminal
 // linked as COM1) and the sonar host (UDP 127.0.9.12:7000) against the tarvel program,
 // which opens only those two links. Frames go out at 25 Hz; each carries its own number
-// as its latitude count, so every record names the frame it came from.
+// as its latitude count, so every record names the frame it came from. The console's
+// CPU time over the frames and its --tick-stats lines are reported too.
 //
-//   bench_system_relay [--seconds N] [--line-pace]
+//   bench_system_relay [--seconds N] [--line-pace | --dvl-burst] [--yardstick gpsd]
+//                      [--console PATH] [--baseline-console PATH]
 //
-// With --line-pace the frames trickle in as a 115200-baud line delivers them (a few bytes
-// at a time over some 4 ms) instead of each arriving whole: a poll that comes while a
-// frame is still arriving reads it short ("only read") and the frame is lost.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/socket.h>
-#include <termios.h>
-
+// --line-pace: the frames trickle in as a 115200-baud line delivers them (8 bytes at a
+// time over some 4 ms) instead of each arriving whole.
+//
+// --dvl-burst: no latency; 400 DVL frames (ID 21, 53 bytes) back to back at the pace of
+// a 115200-baud line, in 53-byte writes one byte out of step with the frames, so that
+// every write completes a frame and leaves the next frame's sync byte waiting. Reports
+// how long the console's handlers held the window and checks that the raw log holds
+// exactly the 400 frames sent.
+//
+// --yardstick gpsd: after the console, the same measurement for gpsd, Debian's sensor
+// daemon, fed NMEA sentences at 25 epochs a second (see system_gpsd.h), with its CPU time.
+//
+// --console runs another build of the console; --baseline-console runs a second console
+// after the first, the same way, and prints both figures and their ratio.
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 
 #include "bench/system_child.h"
-#include "comm/lebytes.h"
-#include "nav/angles.h"
-#include "nav/kearfottmsg.h"
-#include "nav/navpayload.h"
-#include "relays/resonrecord.h"
+#include "bench/system_figures.h"
+#include "bench/system_gpsd.h"
+#include "bench/system_navigator.h"
 
 namespace {
 
 using namespace sysbench;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSonarHost = "127.0.9.12";
-constexpr int kSonarPort = 7000;
-constexpr int kFramesPerSecond = 25;
-constexpr int kFirstCount = 1000;
-// Offset of the latitude (f64, radians) within the position record's payload.
-constexpr size_t kPositionLatOffset = 8;
-// At the line's pace a frame goes out a few bytes at a time, each byte taking what 11
-// bits (start, 8 data, parity, stop) take at 115200 baud.
-constexpr size_t kPaceChunk = 8;
-constexpr std::chrono::nanoseconds kByteTime(1000000000LL * 11 / 115200);
+constexpr double kFramesPerSecond = 25.0;
+constexpr int kFirstNumber = 1000;
+constexpr int kDvlBurstFrames = 400;
+constexpr const char* kRawLogName = "kearfottRaw.out";
+// The Debian package installs it here; scripts/setup installs the package.
+constexpr const char* kGpsdExe = "/usr/sbin/gpsd";
 
-std::vector<uint8_t> NavFrame(int count) {
-    RawNav raw{};
-    raw.lat = count;
-    KearfottMsg msg{};
-    msg.id = kNavMsgId;
-    msg.byteCnt = static_cast<uint8_t>(EncodeNavPayload(raw, msg.data));
-    msg.checksum = KearfottChecksum(msg);
-    uint8_t frame[kKearfottMaxFrame];
-    return std::vector<uint8_t>(frame, frame + BuildKearfottFrame(msg, frame));
+struct SOptions {
+    int seconds = 20;
+    bool bLinePace = false;
+    bool bDvlBurst = false;
+    bool bGpsd = false;
+};
+
+// One console's figures; negative where the run gave none.
+struct SRun {
+    bool bOk = false;
+    SLatency latency;
+    double cpuPerMinute = -1.0;
+    SConsoleStats stats;
+};
+
+int CountOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
 }
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+// True once the console has sent its first message on the navigator's line (it serves the
+// line from then on); otherwise says so with what the console printed.
+bool StartConsole(CChild& console, const CNavigatorLine& line, const std::string& exe) {
+    if (line.WaitForMessage(10000))
+        return true;
+    std::fprintf(stderr, "the console %s did not open the line:\n%s", exe.c_str(),
+                 console.Err().c_str());
+    return false;
 }
 
-// The value below which `fraction` of the sorted samples lie (nearest rank).
-double Percentile(const std::vector<double>& sorted, double fraction) {
-    const size_t rank =
-        static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
-    return sorted[std::min(sorted.size() - 1, rank > 0 ? rank - 1 : 0)];
+std::vector<std::string> ConsoleArgs(const std::string& exe, const fs::path& serial) {
+    return {exe,
+            "--config",
+            "/dev/null",
+            "--headless",
+            "--tick-stats",
+            "--serial-dir",
+            serial.string(),
+            "--reson-ip",
+            kSonarHost,
+            "--open",
+            "kearfott,reson"};
+}
+
+SRun RunLatency(const std::string& exe, const SOptions& o) {
+    CScratch scratch;
+    const fs::path serial = scratch.Path() / "serial";
+    CNavigatorLine line(serial);
+    CChild console(ConsoleArgs(exe, serial), scratch.Path(), "console");
+    if (!StartConsole(console, line, exe))
+        return {};
+    CSonarHost sonar(kSonarHost, line);
+
+    const int frames = static_cast<int>(o.seconds * kFramesPerSecond);
+    const double cpu0 = console.CpuSeconds();
+    const auto t0 = Clock::now();
+    const std::map<int, Clock::time_point> sentAt =
+        line.SendNavFrames(kFirstNumber, frames, kFramesPerSecond, o.bLinePace);
+    const double cpu1 = console.CpuSeconds();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<double> latencies = RelayLatencies(sentAt, sonar.Arrivals());
+    const bool bRan = console.IsRunning();
+    console.Stop();
+    if (sentAt.empty() || !bRan || latencies.empty()) {
+        std::fprintf(stderr,
+                     "the console %s (%s) relayed no position record of the %zu frames sent; "
+                     "the sonar host received %zu datagrams, %zu position records:\n%s",
+                     exe.c_str(), bRan ? "running" : "ended", sentAt.size(), sonar.Datagrams(),
+                     sonar.Arrivals().size(), (console.Out() + console.Err()).c_str());
+        return {};
+    }
+
+    SRun run;
+    run.bOk = true;
+    run.latency = Summarize(latencies);
+    run.cpuPerMinute = (cpu1 - cpu0) * 60.0 / wall;
+    run.stats = ReadConsoleStats(console.Err());
+    std::printf(
+        "console %s: relay latency, navigation frame to sonar position record, %d frames at "
+        "%.0f Hz, %s\n",
+        exe.c_str(), frames, kFramesPerSecond,
+        o.bLinePace ? "each at the pace of a 115200-baud line" : "each written whole");
+    std::printf("  records %zu, frames without a record %zu, 'only read' lines %d\n",
+                run.latency.count, frames - run.latency.count, CountOf(console.Out(), "only read"));
+    PrintLatency(run.latency);
+    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute\n", cpu1 - cpu0, wall, run.cpuPerMinute);
+    PrintConsoleStats(run.stats);
+    return run;
+}
+
+// The burst as one stream and the writes it goes out in: the first write is a frame and
+// the next frame's sync byte, every later one the rest of a frame and the next sync byte.
+std::vector<uint8_t> DvlBurst(std::vector<size_t>& writeEnds) {
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < kDvlBurstFrames; ++i) {
+        const std::vector<uint8_t> frame = DvlFrame(static_cast<uint16_t>(i));
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    const size_t frameSize = stream.size() / kDvlBurstFrames;
+    for (size_t end = frameSize + 1; end < stream.size(); end += frameSize)
+        writeEnds.push_back(end);
+    writeEnds.push_back(stream.size());
+    return stream;
+}
+
+SRun RunDvlBurst(const std::string& exe) {
+    CScratch scratch;
+    const fs::path serial = scratch.Path() / "serial";
+    CNavigatorLine line(serial);
+    CChild console(ConsoleArgs(exe, serial), scratch.Path(), "console");
+    if (!StartConsole(console, line, exe))
+        return {};
+    CSonarHost sonar(kSonarHost, line);
+
+    std::vector<size_t> writeEnds;
+    const std::vector<uint8_t> stream = DvlBurst(writeEnds);
+    const auto start = Clock::now();
+    size_t from = 0;
+    for (size_t end : writeEnds) {
+        // Each write goes out when the line has carried the bytes before it.
+        std::this_thread::sleep_until(start + kNavByteTime * from);
+        if (!line.Write(stream.data() + from, end - from))
+            return {};
+        from = end;
+    }
+    const double sendMs = Ms(Clock::now() - start);
+    const fs::path log = scratch.Path() / kRawLogName;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        std::error_code ignored;
+        if (fs::file_size(log, ignored) >= stream.size() && !ignored)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool bRan = console.IsRunning();
+    console.Stop();
+    if (!bRan) {
+        std::fprintf(stderr, "the console %s ended early:\n%s", exe.c_str(), console.Err().c_str());
+        return {};
+    }
+
+    // The frames of the log that match the stream from its start, frame by frame.
+    const std::string logged = ReadFile(log);
+    const size_t frameSize = stream.size() / kDvlBurstFrames;
+    size_t matching = 0;
+    while (matching < kDvlBurstFrames && (matching + 1) * frameSize <= logged.size() &&
+           std::equal(stream.begin() + matching * frameSize,
+                      stream.begin() + (matching + 1) * frameSize,
+                      reinterpret_cast<const uint8_t*>(logged.data()) + matching * frameSize))
+        ++matching;
+    const bool bAll = matching == kDvlBurstFrames && logged.size() == stream.size();
+
+    SRun run;
+    run.bOk = bAll;
+    run.stats = ReadConsoleStats(console.Err());
+    const std::string out = console.Out();
+    std::printf(
+        "console %s: %d DVL frames (%zu bytes each) back to back in %zu writes over "
+        "%.0f ms, each write one byte into the next frame\n",
+        exe.c_str(), kDvlBurstFrames, frameSize, writeEnds.size(), sendMs);
+    PrintConsoleStats(run.stats);
+    std::printf("  raw log: %zu bytes, the first %zu of %d frames as sent%s\n", logged.size(),
+                matching, kDvlBurstFrames, bAll ? ", nothing else" : "");
+    std::printf("  diagnostic lines: %d checksum error, %d only read\n",
+                CountOf(out, "checksum error"), CountOf(out, "only read"));
+    if (!bAll)
+        std::fprintf(stderr, "FAILED: the raw log does not hold the %d frames sent\n",
+                     kDvlBurstFrames);
+    return run;
+}
+
+SRun Run(const std::string& exe, const SOptions& o) {
+    return o.bDvlBurst ? RunDvlBurst(exe) : RunLatency(exe, o);
+}
+
+void PrintComparison(const SRun& current, const SRun& base, const SOptions& o) {
+    std::printf("current / baseline\n");
+    if (!o.bDvlBurst) {
+        PrintRatio("relay median", current.latency.medianMs, base.latency.medianMs, "ms");
+        PrintRatio("relay 99th percentile", current.latency.p99Ms, base.latency.p99Ms, "ms");
+        PrintRatio("relay longest", current.latency.longestMs, base.latency.longestMs, "ms");
+        PrintRatio("CPU a minute", current.cpuPerMinute, base.cpuPerMinute, "s");
+    }
+    PrintRatio("longest handler", current.stats.LongestMs(), base.stats.LongestMs(), "ms");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 20;
-    bool bLinePace = false;
+    SOptions o;
+    std::string exe = TARVEL_EXE;
+    std::string baseline;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
-            seconds = std::max(1, std::atoi(argv[++i]));
+            o.seconds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--line-pace") {
-            bLinePace = true;
+            o.bLinePace = true;
+        } else if (arg == "--dvl-burst") {
+            o.bDvlBurst = true;
+        } else if (arg == "--yardstick" && i + 1 < argc && std::string(argv[i + 1]) == "gpsd") {
+            o.bGpsd = true;
+            ++i;
+        } else if (arg == "--console" && i + 1 < argc) {
+            exe = argv[++i];
+        } else if (arg == "--baseline-console" && i + 1 < argc) {
+            baseline = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_system_relay [--seconds N] [--line-pace]\n");
+            std::fprintf(stderr,
+                         "usage: bench_system_relay [--seconds N] [--line-pace | --dvl-burst] "
+                         "[--yardstick gpsd] [--console PATH] [--baseline-console PATH]\n");
             return 2;
         }
     }
+    if (o.bDvlBurst && (o.bLinePace || o.bGpsd)) {
+        std::fprintf(stderr, "--dvl-burst measures no latency: no --line-pace, no --yardstick\n");
+        return 2;
+    }
+    if (o.bGpsd && access(kGpsdExe, X_OK) != 0) {
+        std::fprintf(stderr, "--yardstick gpsd needs %s (scripts/setup installs it)\n", kGpsdExe);
+        return 2;
+    }
+
+    const SRun current = Run(exe, o);
+    if (!current.bOk)
+        return 1;
+    if (!baseline.empty()) {
+        const SRun base = Run(baseline, o);
+        if (!base.bOk)
+            return 1;
+        PrintComparison(current, base, o);
+    }
+    if (!o.bGpsd)
+        return 0;
 
     CScratch scratch;
-    const fs::path serial = scratch.Path() / "serial";
-    fs::create_directory(serial);
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    const SGpsdRun gpsd = RunGpsdYardstick(kGpsdExe, scratch.Path(), o.seconds);
+    if (!gpsd.bOk || gpsd.latencies.empty()) {
+        std::fprintf(stderr, "gpsd gave no report to time\n");
         return 1;
     }
-    fs::create_symlink(ttyname(slave), serial / "COM1");
-    // The slave stays open here too, so the master never reports a hang-up while the
-    // console has not opened the line yet.
-
-    const int sonar = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(kSonarPort);
-    inet_pton(AF_INET, kSonarHost, &address.sin_addr);
-    if (bind(sonar, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("bind the sonar host");
-        return 1;
-    }
-
-    CChild console({TARVEL_EXE, "--config", "/dev/null", "--headless", "--serial-dir",
-                    serial.string(), "--reson-ip", kSonarHost, "--open", "kearfott,reson"},
-                   scratch.Path(), "console");
-    // The console has the line open and polls it once its first operational input
-    // message arrives.
-    pollfd line{master, POLLIN, 0};
-    if (poll(&line, 1, 10000) != 1 || !(line.revents & POLLIN)) {
-        std::fprintf(stderr, "the console did not open the line:\n%s", console.Err().c_str());
-        return 1;
-    }
-
-    // The sonar host's side: every position record's frame number and arrival time.
-    std::vector<std::pair<int, Clock::time_point>> arrivals;
-    std::atomic<bool> bStop{false};
-    std::thread host([&] {
-        uint8_t buf[2048];
-        while (!bStop) {
-            pollfd fds[2] = {{sonar, POLLIN, 0}, {master, POLLIN, 0}};
-            if (poll(fds, 2, 100) <= 0)
-                continue;
-            if (fds[1].revents & POLLIN)
-                (void)!read(master, buf, sizeof buf);  // the console's messages to the navigator
-            if (!(fds[0].revents & POLLIN))
-                continue;
-            const ssize_t n = recv(sonar, buf, sizeof buf, 0);
-            const auto arrived = Clock::now();
-            if (n < static_cast<ssize_t>(kDrfPayload + kPositionLatOffset + 8) ||
-                GetLe32(buf + kDrfRecordType) != kResonPosition)
-                continue;
-            const double latDeg = RadToDeg(GetLeF64(buf + kDrfPayload + kPositionLatOffset));
-            arrivals.emplace_back(static_cast<int>(std::lround(latDeg / kNavLatLonScale)), arrived);
-        }
-    });
-
-    // The navigator's side: a frame every 40 ms, whole or at the line's pace.
-    std::map<int, Clock::time_point> sentAt;
-    const int frames = seconds * kFramesPerSecond;
-    const auto start = Clock::now();
-    const auto period = std::chrono::microseconds(1000000 / kFramesPerSecond);
-    for (int i = 0; i < frames; ++i) {
-        std::this_thread::sleep_until(start + period * i);
-        const std::vector<uint8_t> frame = NavFrame(kFirstCount + i);
-        const size_t chunk = bLinePace ? kPaceChunk : frame.size();
-        for (size_t at = 0; at < frame.size(); at += chunk) {
-            if (at > 0)
-                std::this_thread::sleep_for(kByteTime * chunk);
-            const size_t n = std::min(chunk, frame.size() - at);
-            if (write(master, frame.data() + at, n) != ssize_t(n)) {
-                std::perror("write to the navigator line");
-                return 1;
-            }
-        }
-        sentAt[kFirstCount + i] = Clock::now();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    bStop = true;
-    host.join();
-
-    std::vector<double> latencies;
-    for (const auto& [count, arrived] : arrivals) {
-        const auto it = sentAt.find(count);
-        if (it != sentAt.end())
-            latencies.push_back(Ms(arrived - it->second));
-    }
-    console.Stop();
-    close(slave);
-    close(master);
-    close(sonar);
-
-    if (latencies.empty()) {
-        std::fprintf(stderr, "no position record came back:\n%s", console.Out().c_str());
-        return 1;
-    }
-    std::sort(latencies.begin(), latencies.end());
+    const SLatency g = Summarize(gpsd.latencies);
     std::printf(
-        "relay latency, navigation frame to sonar position record, %d frames at %d Hz, %s\n",
-        frames, kFramesPerSecond,
-        bLinePace ? "each at the pace of a 115200-baud line" : "each written whole");
-    const std::string out = console.Out();
-    int shortReads = 0;
-    for (size_t at = out.find("only read"); at != std::string::npos;
-         at = out.find("only read", at + 1))
-        ++shortReads;
-    std::printf("  records %zu, frames without a record %zu, 'only read' lines %d\n",
-                latencies.size(), frames - latencies.size(), shortReads);
-    std::printf("  median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, shortest %.2f ms\n",
-                Percentile(latencies, 0.5), Percentile(latencies, 0.99), latencies.back(),
-                latencies.front());
+        "gpsd %s: last byte of an epoch's NMEA sentences (GGA, RMC) to its TPV report, "
+        "%d epochs at 25 Hz, each written whole\n",
+        kGpsdExe, gpsd.epochs);
+    std::printf("  reports %zu, epochs without a report %zu\n", g.count, gpsd.epochs - g.count);
+    PrintLatency(g);
+    std::printf("  CPU %.2f s a minute\n", gpsd.cpuPerMinute);
+    std::printf("console beside gpsd (console / gpsd)\n");
+    PrintRatio("median", "console", current.latency.medianMs, "gpsd", g.medianMs, "ms");
+    PrintRatio("99th percentile", "console", current.latency.p99Ms, "gpsd", g.p99Ms, "ms");
+    PrintRatio("longest", "console", current.latency.longestMs, "gpsd", g.longestMs, "ms");
+    PrintRatio("CPU a minute", "console", current.cpuPerMinute, "gpsd", gpsd.cpuPerMinute, "s");
     return 0;
 }
