@@ -90,10 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLinkTexts(*s_pLink);
     CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
 
-    CTake take(data, size);
-    const NavData nav = take.Next<NavData>();
-    const DvlData dvl = take.Next<DvlData>();
-    CheckDisplay(nav, dvl);
+    // Arbitrary records (NaNs, infinities, 300-digit doubles) through the display texts:
+    // formatting the huge ones costs far more than everything else here, so one input in
+    // sixteen takes this path, chosen by its message ID.
+    if (data[0] % 16 == 0) {
+        CTake take(data, size);
+        const NavData nav = take.Next<NavData>();
+        const DvlData dvl = take.Next<DvlData>();
+        CheckDisplay(nav, dvl);
+    }
 
     CTake in(data, size);
     const uint8_t flags = in.Next<uint8_t>();
