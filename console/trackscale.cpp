@@ -9,6 +9,7 @@ namespace {
 
 // A step is 1, 2 or 5 times 10^exponent.
 constexpr double kMantissas[] = {1.0, 2.0, 5.0};
+constexpr double kMantissasToTen[] = {1.0, 2.0, 5.0, 10.0};
 
 // Step counts below a millionth of a step are taken as whole, so that 0.3 / 0.1 counts
 // three steps and not 2.9999999999999996.
@@ -37,10 +38,9 @@ double NiceLengthBelow(double limit) {
     if (!(limit > 0.0) || !std::isfinite(limit))
         return 0.0;
     const double decade = std::pow(10.0, std::floor(std::log10(limit)));
-    // 5 of the decade below stands in should log10 land one decade high, for a limit a
-    // hair below a power of ten.
-    double best = decade / 2.0;
-    for (double m : kMantissas) {
+    // A limit a hair below a power of ten is that power.
+    double best = decade;
+    for (double m : kMantissasToTen) {
         if (m * decade <= limit * (1.0 + kStepSlack))
             best = m * decade;
     }

@@ -8,11 +8,14 @@
 #include "console/trackring.h"
 
 // The least 1, 2 or 5 times a power of ten that is not below `rough`: 0.3 gives 0.5,
-// 7 gives 10, 1200 gives 2000. A `rough` that is not a positive finite number gives 1.
+// 7 gives 10, 1200 gives 2000. A millionth off counts as equal, so that rounding
+// (0.1 + 0.2) does not push a value to the next step. A `rough` that is not a positive
+// finite number gives 1.
 double NiceStep(double rough);
 
 // The greatest 1, 2 or 5 times a power of ten that is not above `limit`: 0.3 gives 0.2,
-// 7 gives 5, 1200 gives 1000. A `limit` that is not a positive finite number gives 0.
+// 7 gives 5, 1200 gives 1000; a millionth off counts as equal. A `limit` that is not a
+// positive finite number gives 0.
 double NiceLengthBelow(double limit);
 
 // An axis: its ends and the step between its ticks.

@@ -80,6 +80,7 @@ CTrackWidget::~CTrackWidget() {
 void CTrackWidget::SetPlots(TrackPlan plan, DepthPlot depth) {
     m_plan = std::move(plan);
     m_depth = std::move(depth);
+    ++m_plotsTaken;
     if (IsOnScreen()) {
         update();
     }

@@ -16,6 +16,7 @@ public:
 
     void SetPlots(TrackPlan plan, DepthPlot depth);
     bool IsOnScreen() const;
+    int PlotsTaken() const { return m_plotsTaken; }
     int PaintCount() const { return m_paintCount; }
     // The owner is going: nothing is told when this widget goes afterwards.
     void Release() { m_pOwner = nullptr; }
@@ -30,5 +31,6 @@ private:
     CTrackWindow* m_pOwner;
     TrackPlan m_plan;
     DepthPlot m_depth;
+    int m_plotsTaken = 0;
     int m_paintCount = 0;
 };

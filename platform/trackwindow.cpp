@@ -42,6 +42,10 @@ bool CTrackWindow::SaveScreenshot(const std::string& path) {
     return m_pWidget != nullptr && m_pWidget->grab().save(QString::fromStdString(path), "PNG");
 }
 
+int CTrackWindow::PlotsTaken() const {
+    return m_pWidget != nullptr ? m_pWidget->PlotsTaken() : 0;
+}
+
 int CTrackWindow::PaintCount() const {
     return m_pWidget != nullptr ? m_pWidget->PaintCount() : 0;
 }

@@ -36,7 +36,8 @@ public:
     // Renders the window as it would show now, shown or not, into a PNG file; true when
     // written.
     bool SaveScreenshot(const std::string& path);
-    // Paints done so far, for the tests of what a hidden window costs.
+    // Plots given and paints done so far, for the tests of what a hidden window costs.
+    int PlotsTaken() const;
     int PaintCount() const;
 
     // The window library's widget; only the platform layer and its test helpers use it.
