@@ -15,7 +15,8 @@ constexpr double kScaleBarShare = 0.25;  // of the side, at most
 constexpr double kKilometre = 1000.0;
 
 constexpr double kDepthMinSpan = 2.0;  // metres
-constexpr int kDepthMaxIntervals = 5;
+constexpr double kDepthMargin = 0.02;  // of the depths' span, above and below them
+constexpr int kDepthMaxIntervals = 8;
 constexpr double kDepthEmptyTop = 0.0;
 constexpr double kDepthEmptyBottom = 10.0;
 constexpr int kMaxTimeTicks = 7;
@@ -79,9 +80,20 @@ TrackPlan BuildTrackPlan(const CTrackRing& track) {
 }
 
 DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
+    // The first sample with a depth in the last kDepthPlotSeconds sets the start.
+    double firstUtc = endUtc;
+    for (size_t i = 0; i < depths.Size(); ++i) {
+        const DepthSample& s = depths.At(i);
+        const bool bAnyDepth = std::isfinite(s.navDepth) || std::isfinite(s.pressureDepth);
+        if (bAnyDepth && s.utc >= endUtc - kDepthPlotSeconds && s.utc <= endUtc) {
+            firstUtc = s.utc;
+            break;
+        }
+    }
     DepthPlot plot;
-    plot.startUtc = endUtc - kDepthPlotSeconds;
     plot.endUtc = endUtc;
+    plot.startUtc = endUtc - std::max(kDepthPlotMinSeconds, endUtc - firstUtc);
+
     PlotSeries nav{"", kNavDepthColour, {}};
     PlotSeries pressure{"", kPressureDepthColour, {}};
     nav.points.reserve(depths.Size());
@@ -108,9 +120,14 @@ DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
     nav.name = SeriesName("Navigator", latestNav);
     pressure.name = SeriesName("Pressure", latestPressure);
     const bool bAnyDepth = shallowest <= deepest;
+    if (!bAnyDepth) {
+        shallowest = kDepthEmptyTop;
+        deepest = kDepthEmptyBottom;
+    }
+    // A line along the frame would hide in it.
+    const double margin = bAnyDepth ? (deepest - shallowest) * kDepthMargin : 0.0;
     const AxisRange range =
-        bAnyDepth ? NiceRange(shallowest, deepest, kDepthMinSpan, kDepthMaxIntervals)
-                  : NiceRange(kDepthEmptyTop, kDepthEmptyBottom, kDepthMinSpan, kDepthMaxIntervals);
+        NiceRange(shallowest - margin, deepest + margin, kDepthMinSpan, kDepthMaxIntervals);
     plot.topDepth = range.lo;
     plot.bottomDepth = range.hi;
     for (double value : TicksBetween(range.lo, range.hi, range.step)) {

@@ -15,15 +15,17 @@ constexpr int kMargin = 8;
 constexpr int kAxisWidth = 60;    // tick labels and the rotated caption left of a plot
 constexpr int kLabelHeight = 16;  // one line of text
 constexpr int kPlanShare = 60;    // percent of the height the plan view takes
-constexpr int kDefaultWidth = 560;
+// The plan's square just fits the default size's width.
+constexpr int kDefaultWidth = 440;
 constexpr int kDefaultHeight = 720;
 constexpr int kMinimumWidth = 360;
 constexpr int kMinimumHeight = 480;
 
-constexpr int kMarkRadius = 5;    // the last position
-constexpr int kOriginArm = 5;     // the origin's cross
-constexpr int kArrowLength = 24;  // the north arrow
-constexpr int kScaleBarTick = 4;  // the scale bar's end marks
+constexpr int kMarkRadius = 5;      // the last position
+constexpr int kOriginArm = 5;       // the origin's cross
+constexpr int kArrowLength = 24;    // the north arrow
+constexpr int kScaleBarTick = 4;    // the scale bar's end marks
+constexpr double kSeriesPen = 1.5;  // the last series' line width
 
 const QColor kPlotBackground(255, 255, 255);
 const QColor kGrid(224, 224, 224);
@@ -264,7 +266,11 @@ void CTrackWidget::PaintDepth(QPainter& painter, const QRect& area) const {
     painter.save();
     painter.setClipRect(box);
     bool bAnyPoint = false;
+    // Each series is drawn a pixel thinner than the one before, so that where lines
+    // coincide every colour still shows.
+    double penWidth = kSeriesPen + static_cast<double>(plot.series.size());
     for (const PlotSeries& series : plot.series) {
+        penWidth -= 1.0;
         QPainterPath path;
         bool bInLine = false;
         for (const PlotPoint& p : series.points) {
@@ -284,7 +290,7 @@ void CTrackWidget::PaintDepth(QPainter& painter, const QRect& area) const {
             bInLine = true;
             bAnyPoint = true;
         }
-        painter.setPen(QPen(ToQColor(series.colour), 1.5));
+        painter.setPen(QPen(ToQColor(series.colour), penWidth));
         painter.drawPath(path);
     }
     if (!bAnyPoint) {

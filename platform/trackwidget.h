@@ -1,6 +1,7 @@
 // CTrackWidget: the window of a CTrackWindow. Paints the plan view above and the depth
 // plot below from the data it was last given, with QPainter, mapping metres and seconds
-// to pixels: the plan as the largest square that fits, the depth plot across the width.
+// to pixels: the plan as the largest square that fits, the depth plot across the width,
+// its series in the order given, each a pixel thinner than the one before.
 #pragma once
 
 #include <QWidget>

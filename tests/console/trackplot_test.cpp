@@ -103,10 +103,11 @@ TEST(TrackPlot, DepthOfTheLastHalfHour) {
         ring.Add(DepthSample{t, nav, pressure});
     }
     const DepthPlot plot = BuildDepthPlot(ring, kEnd);
-    EXPECT_DOUBLE_EQ(plot.startUtc, kEnd - 1800.0);
+    EXPECT_NEAR(plot.startUtc, kEnd - 1800.0, kCycle);
     EXPECT_DOUBLE_EQ(plot.endUtc, kEnd);
-    EXPECT_DOUBLE_EQ(plot.topDepth, 20.0);
-    EXPECT_DOUBLE_EQ(plot.bottomDepth, 30.0);
+    // 20 to 30 m with a little to spare, on whole steps of 2 m.
+    EXPECT_DOUBLE_EQ(plot.topDepth, 18.0);
+    EXPECT_DOUBLE_EQ(plot.bottomDepth, 32.0);
     ASSERT_EQ(plot.series.size(), 2u);
     EXPECT_EQ(plot.series[0].name, "Navigator 20.0 m");
     EXPECT_EQ(plot.series[1].name, "Pressure 25.5 m");
@@ -123,8 +124,8 @@ TEST(TrackPlot, DepthOfTheLastHalfHour) {
     EXPECT_EQ(labels,
               (std::vector<std::string>{"05:10", "05:15", "05:20", "05:25", "05:30", "05:35"}));
     ASSERT_FALSE(plot.depthTicks.empty());
-    EXPECT_EQ(plot.depthTicks.front().label, "20");
-    EXPECT_EQ(plot.depthTicks.back().label, "30");
+    EXPECT_EQ(plot.depthTicks.front().label, "18");
+    EXPECT_EQ(plot.depthTicks.back().label, "32");
 }
 
 TEST(TrackPlot, DepthWithoutSamples) {
@@ -147,7 +148,38 @@ TEST(TrackPlot, DepthWithoutSamples) {
         EXPECT_EQ(plot.series[0].name, "Navigator");
         EXPECT_EQ(plot.series[1].name, "Pressure");
         EXPECT_FALSE(plot.emptyText.empty());
-        EXPECT_EQ(plot.timeTicks.size(), 6u);
+        EXPECT_DOUBLE_EQ(plot.endUtc - plot.startUtc, kDepthPlotMinSeconds);
+        ASSERT_EQ(plot.timeTicks.size(), 2u);
+        EXPECT_EQ(plot.timeTicks[0].label, "05:36");
+        EXPECT_EQ(plot.timeTicks[1].label, "05:37");
+    }
+}
+
+// The time axis reaches back to the first depth, from two minutes up to half an hour.
+TEST(TrackPlot, TimeAxisGrowsWithTheDive) {
+    struct Row {
+        const char* name;
+        double noDepthBefore;  // seconds before the end: samples without a depth from then
+        double depthFor;       // seconds before the end: samples with a depth from then
+        double span;
+    };
+    const Row rows[] = {
+        {"half_a_minute", 0.0, 30.0, kDepthPlotMinSeconds},
+        {"five_minutes", 0.0, 300.0, 300.0},
+        {"an_hour", 0.0, 3600.0, kDepthPlotSeconds},
+        {"console_idle_before_the_links_opened", 1200.0, 300.0, 300.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDepthRing ring(static_cast<size_t>(4000.0 / kCycle));
+        const double first = std::max(row.noDepthBefore, row.depthFor);
+        for (double back = first; back >= 0.0; back -= kCycle) {
+            const float depth = back <= row.depthFor ? 25.0f : NAN;
+            ring.Add(DepthSample{kEnd - back, depth, NAN});
+        }
+        const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+        EXPECT_NEAR(plot.endUtc - plot.startUtc, row.span, kCycle);
+        EXPECT_FALSE(plot.timeTicks.empty());
     }
 }
 
