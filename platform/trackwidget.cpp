@@ -53,6 +53,15 @@ void DrawUpwardText(QPainter& painter, double x, double y, const QString& text) 
     painter.restore();
 }
 
+// A tick's label under `plot`, centred on x but kept within the plot's width, so that a
+// label at an edge never runs into the labels of the axis beside it.
+void DrawLabelBelow(QPainter& painter, const QRectF& plot, double x, const QString& text) {
+    const double width = painter.fontMetrics().horizontalAdvance(text) + 2.0;
+    const double left = std::max(plot.left(), std::min(x - width / 2.0, plot.right() - width));
+    painter.drawText(QRectF(left, plot.bottom() + 2.0, width, kLabelHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
 // Linear map of one axis: value `lo` to pixel `from`, `hi` to pixel `to`.
 struct AxisMap {
     double lo, hi, from, to;
@@ -134,9 +143,7 @@ void CTrackWidget::PaintPlan(QPainter& painter, const QRect& area) const {
     }
     painter.setPen(kText);
     for (const PlotTick& tick : plan.eastTicks) {
-        painter.drawText(
-            QRectF(x(tick.value) - kAxisWidth / 2.0, square.bottom() + 2, kAxisWidth, kLabelHeight),
-            Qt::AlignHCenter | Qt::AlignTop, Text(tick.label));
+        DrawLabelBelow(painter, square, x(tick.value), Text(tick.label));
     }
     for (const PlotTick& tick : plan.northTicks) {
         painter.drawText(
@@ -249,9 +256,7 @@ void CTrackWidget::PaintDepth(QPainter& painter, const QRect& area) const {
     }
     painter.setPen(kText);
     for (const PlotTick& tick : plot.timeTicks) {
-        painter.drawText(
-            QRectF(x(tick.value) - kAxisWidth / 2.0, box.bottom() + 2, kAxisWidth, kLabelHeight),
-            Qt::AlignHCenter | Qt::AlignTop, Text(tick.label));
+        DrawLabelBelow(painter, box, x(tick.value), Text(tick.label));
     }
     for (const PlotTick& tick : plot.depthTicks) {
         painter.drawText(
