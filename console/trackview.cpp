@@ -1,9 +1,20 @@
 #include "console/trackview.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/trackplot.h"
 #include "relays/posefeed.h"
+
+namespace {
+
+// A depth as the ring keeps it; NaN (not drawn) for one beyond a float's range, which a
+// garbled pressure line can give.
+float RingDepth(double depth) {
+    return std::fabs(depth) <= std::numeric_limits<float>::max() ? static_cast<float>(depth) : NAN;
+}
+
+}  // namespace
 
 CTrackView::CTrackView() = default;
 
@@ -22,7 +33,7 @@ void CTrackView::RecordCycle(double utc, bool bPressureOpen, double pressureDept
     if (m_bFixPending)
         m_track.Add(m_fix);
     m_depths.Add(DepthSample{utc, m_bFixPending ? m_fixDepth : NAN,
-                             bPressureOpen ? static_cast<float>(pressureDepth) : NAN});
+                             bPressureOpen ? RingDepth(pressureDepth) : NAN});
     m_bFixPending = false;
     if (m_pWindow && m_pWindow->IsOnScreen())
         Refresh(utc);

@@ -143,6 +143,12 @@ TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
     EXPECT_TRUE(std::isnan(depths.At(0).pressureDepth));
     EXPECT_TRUE(std::isnan(depths.At(1).navDepth)) << "no fix since the last cycle";
     EXPECT_EQ(depths.At(2).pressureDepth, 12.5f);
+
+    // A depth a float cannot hold is no depth on the plot.
+    dlg.m_depth = 1e300;
+    Tick(kCycleTicks);
+    ASSERT_EQ(depths.Size(), 4u);
+    EXPECT_TRUE(std::isnan(depths.At(3).pressureDepth));
     EXPECT_LE(depths.At(0).utc, depths.At(2).utc);
     EXPECT_EQ(Track().size(), 1u) << "a cycle without a fix adds no track point";
 }
