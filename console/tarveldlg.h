@@ -131,7 +131,7 @@ public:
     int m_bGpsAidEnable = 0;
     int m_bDopAidEnable = 0;
     int m_bDopPingEnable = 0;
-    int m_bResetOrigin = 1;  // the next pose sent to the Rock peer becomes the origin
+    int m_bResetOrigin = 1;  // the next navigation fix becomes the pose origin
 
     // The Track window (dlgtrack.cpp): the track from the pose origin and the depths of
     // the last half hour. "Track..." opens it; every navigation message notes its fix
