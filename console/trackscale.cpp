@@ -48,6 +48,8 @@ double NiceLengthBelow(double limit) {
 }
 
 AxisRange NiceRange(double lo, double hi, double minSpan, int maxIntervals) {
+    if (!std::isfinite(hi - lo))
+        lo = hi = 0.0;
     if (lo > hi)
         std::swap(lo, hi);
     if (hi - lo < minSpan) {

@@ -28,7 +28,8 @@ struct AxisRange {
 // The least range with ends on multiples of a nice step that holds [lo, hi] in at most
 // `maxIntervals` steps (at least 1). A range narrower than `minSpan` (> 0) is first
 // widened about its middle to `minSpan`, so that a vehicle holding its depth is not
-// drawn at millimetre scale; lo > hi are taken in either order.
+// drawn at millimetre scale; lo > hi are taken in either order. Ends that are not both
+// finite numbers, or too far apart for a double to hold the span, count as 0.
 AxisRange NiceRange(double lo, double hi, double minSpan, int maxIntervals);
 
 // The multiples of `step` (> 0) from lo to hi, both included, ascending. Values within a

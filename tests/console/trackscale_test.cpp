@@ -58,6 +58,9 @@ TEST(TrackScale, NiceRangeHoldsItsValuesOnWholeSteps) {
         {"negative_depths", -0.7, 0.4, 2.0, 5, {-1.5, 1.0, 0.5}},
         {"ends_given_backwards", 40.0, 20.0, 2.0, 5, {20.0, 40.0, 5.0}},
         {"at_least_one_interval", 3.0, 4.0, 0.1, 0, {3.0, 4.0, 1.0}},
+        {"not_a_number_counts_as_zero", kNan, 4.0, 2.0, 5, {-1.0, 1.0, 0.5}},
+        {"infinite_counts_as_zero", 3.0, kInf, 2.0, 5, {-1.0, 1.0, 0.5}},
+        {"span_beyond_a_double_counts_as_zero", -1e308, 1e308, 2.0, 5, {-1.0, 1.0, 0.5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -65,8 +68,10 @@ TEST(TrackScale, NiceRangeHoldsItsValuesOnWholeSteps) {
         EXPECT_DOUBLE_EQ(r.lo, row.expected.lo);
         EXPECT_DOUBLE_EQ(r.hi, row.expected.hi);
         EXPECT_DOUBLE_EQ(r.step, row.expected.step);
-        EXPECT_LE(r.lo, std::min(row.lo, row.hi));
-        EXPECT_GE(r.hi, std::max(row.lo, row.hi));
+        if (std::isfinite(row.hi - row.lo)) {
+            EXPECT_LE(r.lo, std::min(row.lo, row.hi));
+            EXPECT_GE(r.hi, std::max(row.lo, row.hi));
+        }
         EXPECT_LE((r.hi - r.lo) / r.step, std::max(1, row.maxIntervals) + 1e-9);
     }
 }
