@@ -74,7 +74,7 @@ void BM_PollNavigationFrames(benchmark::State& state) {
             return;
         }
         CKearfottLink link(&port);
-        if (!link.HasRawLog()) {
+        if (!link.RawLog().IsLogging()) {
             state.SkipWithError("raw log not open");
             return;
         }

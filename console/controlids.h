@@ -32,6 +32,9 @@ constexpr int kIdGpsAidEnable = 1048;
 constexpr int kIdDopAidEnable = 1049;
 constexpr int kIdDopPingEnable = 1051;
 
+// Opens the Track window, beside OK and Cancel.
+constexpr int kIdTrack = 1080;
+
 // Counters of the display, written as integers.
 constexpr int kIdNavCycle = 1021;
 constexpr int kIdDvlCycle = 1066;

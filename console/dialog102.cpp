@@ -165,6 +165,7 @@ DialogTemplate BuildDialog102() {
     AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY, kRightColumn);
     AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY, kRightColumn);
 
+    c.push_back({kIdTrack, EControlKind::PushButton, "Track…", 522, 418, 50, 14, kBottomRight});
     c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14, kBottomRight});
     c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", 626, 418, 50, 14, kBottomRight});
     return t;

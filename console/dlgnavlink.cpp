@@ -14,6 +14,8 @@ int CtarvelDlg::PollKearfottLink() {
             return;
         ++navMessages;
         RelayNavToReson();
+        // Before the pose line: a fix that takes the origin takes it for both.
+        m_track.NoteFix(m_pKearfott->m_nav, m_bResetOrigin);
         SendRockPose();
     });
     const auto now = Now();

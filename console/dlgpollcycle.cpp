@@ -51,4 +51,5 @@ void CtarvelDlg::RunCommandCycle() {
     m_bSalinityValid = 0;
     s_tickCount = 0;
     UpdateOpInputView();
+    RecordTrack();
 }

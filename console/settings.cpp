@@ -274,6 +274,10 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             s.bTickStats = true;
             continue;
         }
+        if (name == "--track" && !bInlineValue) {
+            s.bTrack = true;
+            continue;
+        }
         const SiteKey* pKey = name.rfind("--", 0) == 0 ? FindSiteKey(name.substr(2)) : nullptr;
         bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
                       name == "--check" || name == "--screenshot" || name == "--screenshot-after";
@@ -381,7 +385,10 @@ std::string SettingsHelp() {
            "  --open LINKS       press link buttons once after start-up: kearfott,\n"
            "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
            "                     always pressed in that order\n"
-           "  --screenshot FILE  write the dialog after start-up to a PNG file and exit\n"
+           "  --track            open the Track window at start-up\n"
+           "  --screenshot FILE  write the dialog after start-up to a PNG file and exit;\n"
+           "                     with --track the Track window too, to FILE with -track\n"
+           "                     before the extension\n"
            "  --screenshot-after SECONDS\n"
            "                     let the links run this long first (default 0)\n"
            "  --tick-stats       at exit, print to standard error how many timer ticks\n"

@@ -2,9 +2,9 @@
 //
 // The site settings (peer addresses, feed hosts, serial-device folder, the links' silence
 // limits, reconnecting, the status file) come from built-in defaults on loopback, then
-// from an INI file, then from the command line; a later source wins. The unattended options
-// (--headless, --open, --check,
-// --screenshot, --screenshot-after) and --tick-stats exist on the command line only.
+// from an INI file, then from the command line; a later source wins. The unattended
+// options (--headless, --open, --check, --screenshot, --screenshot-after), --track and
+// --tick-stats exist on the command line only.
 //
 // Parsing is plain text work: no window, no socket, no file system except reading the
 // INI file named by the caller and looking up the status file's folder.
@@ -51,6 +51,7 @@ struct ConsoleSettings {
     std::string screenshotPath;  // empty: no screenshot
     int screenshotAfterMs = 0;   // how long the links run before the screenshot is taken
     bool bTickStats = false;     // time every tick; report on standard error at exit
+    bool bTrack = false;         // open the Track window at start-up
 };
 
 enum class ESettingsOutcome {

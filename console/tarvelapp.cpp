@@ -9,6 +9,7 @@
 
 #include "comm/diagout.h"
 #include "comm/serialport.h"
+#include "console/screenshotpath.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
 
@@ -19,6 +20,8 @@ struct StartupActions {
     CtarvelDlg* pDlg;
     unsigned openLinks;
     std::string screenshotPath;
+    bool bTrack;                   // --track: the Track window opens and is written too
+    std::string failedScreenshot;  // the first picture that could not be written
 };
 
 constexpr int kScreenshotWritten = 100;
@@ -29,10 +32,20 @@ void PressLinks(void* arg) {
     pActions->pDlg->PressLinkButtons(pActions->openLinks);
 }
 
+void OpenTrack(void* arg) {
+    static_cast<StartupActions*>(arg)->pDlg->OnBnClickedTrack();
+}
+
 void TakeScreenshot(void* arg) {
     auto* pActions = static_cast<StartupActions*>(arg);
-    const bool bWritten = pActions->pDlg->SaveScreenshot(pActions->screenshotPath);
-    pActions->pDlg->EndDialog(bWritten ? kScreenshotWritten : kScreenshotFailed);
+    if (!pActions->pDlg->SaveScreenshot(pActions->screenshotPath))
+        pActions->failedScreenshot = pActions->screenshotPath;
+    const std::string trackPath = TrackScreenshotPath(pActions->screenshotPath);
+    if (pActions->bTrack && !pActions->pDlg->SaveTrackScreenshot(trackPath) &&
+        pActions->failedScreenshot.empty())
+        pActions->failedScreenshot = trackPath;
+    pActions->pDlg->EndDialog(pActions->failedScreenshot.empty() ? kScreenshotWritten
+                                                                 : kScreenshotFailed);
 }
 
 // SIGINT, SIGTERM and SIGHUP end the console as OK does.
@@ -91,17 +104,19 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
 
     CtarvelDlg dlg(settings);
     dlg.SetExitFunction(ExitAfterFlush);
-    StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath};
+    StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath, settings.bTrack, {}};
     CApplication::OnTerminationSignal(Terminate, &dlg);
     if (actions.openLinks != 0)
         CApplication::Post(PressLinks, &actions);
+    if (actions.bTrack)
+        CApplication::Post(OpenTrack, &actions);
     if (bScreenshot)
         CApplication::PostAfter(settings.screenshotAfterMs, TakeScreenshot, &actions);
 
     const int result = dlg.DoModal();
     if (result == kScreenshotFailed) {
         std::fprintf(stderr, "tarvel: cannot write the screenshot '%s'\n",
-                     settings.screenshotPath.c_str());
+                     actions.failedScreenshot.c_str());
         return kScreenshotFailedExit;
     }
     return 0;

@@ -193,6 +193,10 @@ void CtarvelDlg::OnCommand(int id) {
             return;
         }
     }
+    if (id == kIdTrack) {
+        OnBnClickedTrack();
+        return;
+    }
     CDialog::OnCommand(id);
 }
 

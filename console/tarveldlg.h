@@ -22,6 +22,7 @@
 #include "console/settings.h"
 #include "console/streamlink.h"
 #include "console/tickstats.h"
+#include "console/trackview.h"
 #include "feeds/ctdfeed.h"
 #include "feeds/depthcheckreport.h"
 #include "feeds/depthfeed.h"
@@ -144,7 +145,15 @@ public:
     int m_bGpsAidEnable = 0;
     int m_bDopAidEnable = 0;
     int m_bDopPingEnable = 0;
-    int m_bResetOrigin = 1;  // the next pose sent to the Rock peer becomes the origin
+    int m_bResetOrigin = 1;  // the next navigation fix becomes the pose origin
+
+    // The Track window (dlgtrack.cpp): the track from the pose origin and the depths of
+    // the last half hour. "Track..." opens it; every navigation message notes its fix
+    // (m_track.NoteFix, before the pose line) and every command cycle records a point.
+    void OnBnClickedTrack();
+    // Writes the Track window to a PNG file, shown or not; true when written.
+    bool SaveTrackScreenshot(const std::string& path);
+    CTrackView m_track;
 
     // What an input link has begun and not completed, kept between wake-ups.
     CDepthFeed m_depthFeed;
@@ -189,6 +198,8 @@ private:
                      std::string& address);
 
     void RunCommandCycle();
+    // The command cycle's point of the Track window (dlgtrack.cpp).
+    void RecordTrack();
     // Prints the tick and wake-up statistics, once, to standard error (standard output
     // carries only the diagnostic lines); nothing when they were not asked for.
     void ReportTickStats();

@@ -7,7 +7,7 @@
 static double s_originNorthing = 0.0;
 static double s_originEasting = 0.0;
 
-int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size) {
+PoseOffset PoseOffsetFromOrigin(const NavData& nav, int& bResetOrigin) {
     double northing = 0.0;
     double easting = 0.0;
     char zone[5];
@@ -17,16 +17,13 @@ int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out
         s_originEasting = easting;
         bResetOrigin = 0;
     }
+    return PoseOffset{northing - s_originNorthing, easting - s_originEasting};
+}
+
+int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size) {
+    const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
     const double values[kPoseValues] = {
-        northing - s_originNorthing,
-        easting - s_originEasting,
-        depth,
-        nav.VN,
-        nav.VE,
-        nav.VDOWN,
-        nav.pr,
-        nav.qr,
-        nav.rr,
+        offset.north, offset.east, depth, nav.VN, nav.VE, nav.VDOWN, nav.pr, nav.qr, nav.rr,
     };
     return FormatPoseLine(values, out, size);
 }

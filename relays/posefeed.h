@@ -13,10 +13,20 @@
 #include "comm/netsocket.h"
 #include "nav/navdata.h"
 
+// Metres north and east of the origin: the first two values of a pose line.
+struct PoseOffset {
+    double north;
+    double east;
+};
+
 // Converts `nav`'s position to UTM; when `bResetOrigin` is set, takes it as the new
-// origin and clears the flag; then formats the line from north, east, `depth` (metres,
-// the pressure depth), VN, VE, VDOWN, pr, qr and rr. Like snprintf in what it writes
-// to `out` and returns.
+// origin and clears the flag; returns the position from the origin. Sends nothing, so a
+// view of the track gets the very numbers the pose peer does.
+PoseOffset PoseOffsetFromOrigin(const NavData& nav, int& bResetOrigin);
+
+// PoseOffsetFromOrigin, then the line from north, east, `depth` (metres, the pressure
+// depth), VN, VE, VDOWN, pr, qr and rr. Like snprintf in what it writes to `out` and
+// returns.
 int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size);
 
 // BuildPoseLine, then the line's characters (no terminating zero) as one datagram on

@@ -485,4 +485,60 @@ TEST_F(EndToEnd, LinksHealThemselves) {
     EXPECT_EQ(CountOf(log, " is back"), 3) << log;
 }
 
+// Every link open against the simulator for thirty seconds with the Track window open,
+// then both windows as PNGs: the track picture shows the vehicle's path from the pose
+// origin and its depth over that half minute.
+TEST_F(EndToEnd, TrackWindowAfterTheLinksHaveRun) {
+    const std::string serial = (m_root / "serial").string();
+    CChild sim({TARVEL_SIM_EXE, "--serial-dir", serial, "--sonar-ip", "127.0.11.2", "--rock-ip",
+                "127.0.11.3", "--lidar-ip", "127.0.11.4", "--depth-host", "127.0.11.2",
+                "--ctd-host", "127.0.11.2", "--quiet"},
+               m_root.string(), (m_root / "sim.log").string(), {});
+    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
+    ASSERT_TRUE(fs::is_symlink(serial + "/COM8")) << ReadFile(m_root / "sim.log");
+
+    const fs::path png = m_root / "shot.png";
+    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
+    CChild console({TARVEL_EXE,
+                    "--serial-dir",
+                    serial,
+                    "--reson-ip",
+                    "127.0.11.2",
+                    "--rock-ip",
+                    "127.0.11.3",
+                    "--3datdepth-ip",
+                    "127.0.11.4",
+                    "--depth-host",
+                    "127.0.11.2",
+                    "--ctd-host",
+                    "127.0.11.2",
+                    "--open",
+                    "all",
+                    "--check",
+                    "lat-lon-valid,gps-aid",
+                    "--track",
+                    "--screenshot",
+                    png.string(),
+                    "--screenshot-after",
+                    "30"},
+                   (m_root / "console").string(), (m_root / "console.log").string(),
+                   {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    // The guard only stops a hung console; it takes its pictures after thirty seconds.
+    EXPECT_EQ(console.Wait(150), 0) << ReadFile(m_root / "console.log");
+    EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
+
+    const auto [width, height] = PngSize(ReadFile(png));
+    EXPECT_EQ(width, 1058u);
+    EXPECT_EQ(height, 709u);
+    // The Track window at its size on opening.
+    const auto [trackWidth, trackHeight] = PngSize(ReadFile(m_root / "shot-track.png"));
+    EXPECT_EQ(trackWidth, 440u);
+    EXPECT_EQ(trackHeight, 720u);
+    EXPECT_GT(fs::file_size(m_root / "console" / "kearfottRaw.out"), 1000u);
+}
+
 }  // namespace

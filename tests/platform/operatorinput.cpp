@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "platform/dialog.h"
+#include "platform/trackwindow.h"
 
 void ShowForOperator(CDialog& dlg) {
     dlg.Create();
@@ -50,4 +51,16 @@ void TypeInto(CDialog& dlg, int id, const std::string& text) {
 bool IsMarked(const CDialog& dlg, int id) {
     const QWidget* pWidget = dlg.GetDlgItem(id);
     return pWidget != nullptr && !pWidget->styleSheet().isEmpty();
+}
+
+void CloseWindow(CTrackWindow& window) {
+    ASSERT_NE(window.Widget(), nullptr);
+    window.Widget()->close();
+    QApplication::processEvents();
+}
+
+void MinimiseWindow(CTrackWindow& window) {
+    ASSERT_NE(window.Widget(), nullptr);
+    window.Widget()->showMinimized();
+    QApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class CDialog;
+class CTrackWindow;
 
 enum class EOperatorKey { Return, Escape };
 
@@ -24,3 +25,8 @@ void CloseWindow(CDialog& dlg);
 void TypeInto(CDialog& dlg, int id, const std::string& text);
 // Is text field `id` marked as holding something it cannot use?
 bool IsMarked(const CDialog& dlg, int id);
+
+// The Track window: closed as its title bar's close box does, minimised as its minimise
+// box does; each returns once the window library has handled it.
+void CloseWindow(CTrackWindow& window);
+void MinimiseWindow(CTrackWindow& window);

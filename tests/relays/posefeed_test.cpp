@@ -82,6 +82,48 @@ TEST(BuildPoseLine, FarFromTheOriginPrintsInExponentForm) {
     EXPECT_EQ(line, "[1.23373e+006, 0, 0, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
 }
 
+// The position from the origin without a line: the same origin, taken by whichever comes
+// first once the flag is set, and the same numbers the line prints.
+TEST(PoseOffsetFromOrigin, SharesTheOriginWithThePoseLine) {
+    struct Row {
+        const char* name;
+        bool bLine;  // built as a line, or only measured
+        double lat, lon;
+        int bResetOrigin;
+        double originLat, originLon;
+    };
+    const Row rows[] = {
+        {"measured_fix_takes_the_origin", false, 45.0, 9.0, 1, 45.0, 9.0},
+        {"line_measured_from_it", true, 45.001, 9.002, 0, 45.0, 9.0},
+        {"line_takes_a_new_origin", true, 45.01, 9.01, 1, 45.01, 9.01},
+        {"measured_from_the_line's_origin", false, 44.99, 9.03, 0, 45.01, 9.01},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const NavData nav = NavAt(row.lat, row.lon);
+        int bResetOrigin = row.bResetOrigin;
+        double north = 0, east = 0;
+        if (row.bLine) {
+            NorthEast(Line(nav, 101.2, bResetOrigin), &north, &east);
+        } else {
+            const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
+            north = offset.north;
+            east = offset.east;
+        }
+        EXPECT_EQ(bResetOrigin, 0);
+        // Measuring again, flag clear, gives what the line carried, to its six digits.
+        int bKeep = 0;
+        const PoseOffset again = PoseOffsetFromOrigin(nav, bKeep);
+        EXPECT_NEAR(again.north, north, 1e-5 * std::abs(north) + 1e-9);
+        EXPECT_NEAR(again.east, east, 1e-5 * std::abs(east) + 1e-9);
+        double n = 0, e = 0, n0 = 0, e0 = 0;
+        Utm(row.lat, row.lon, &n, &e);
+        Utm(row.originLat, row.originLon, &n0, &e0);
+        EXPECT_DOUBLE_EQ(again.north, n - n0);
+        EXPECT_DOUBLE_EQ(again.east, e - e0);
+    }
+}
+
 // The origin moves even while the socket cannot send; the datagram is the line's
 // characters alone.
 TEST(SendPoseLine, OriginTakenWhileNotReadyThenLineSent) {

@@ -1,0 +1,23 @@
+// The Track window's two plots built from the rings: ranges, grid ticks, labels and
+// texts, in metres and seconds. Plain functions; the window only maps them to pixels.
+#pragma once
+
+#include "console/depthring.h"
+#include "console/trackring.h"
+#include "platform/plotdata.h"
+
+// The depth plot's time axis ends at the command cycle that draws it and reaches back to
+// the first depth it holds: at least kDepthPlotMinSeconds, at most kDepthPlotSeconds, so
+// that the first minutes of a dive fill the plot rather than a sliver of it.
+constexpr double kDepthPlotSeconds = 30.0 * 60.0;
+constexpr double kDepthPlotMinSeconds = 2.0 * 60.0;
+
+// The plan view of the track: a square around the whole track (at least 20 m wide),
+// grid lines at a 1-2-5 step, a scale bar of about a quarter of the side or less, and a
+// caption that gives the last position from the origin.
+TrackPlan BuildTrackPlan(const CTrackRing& track);
+
+// Depth against time up to `endUtc` (seconds since 1970-01-01 00:00 UTC), over the span
+// above: the navigator's depth and the pressure depth, times labelled "hh:mm" in UTC,
+// the depth range fitted to the samples shown with a little to spare (at least 2 m).
+DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc);

@@ -1,0 +1,61 @@
+#include "console/trackview.h"
+
+#include <cmath>
+#include <limits>
+
+#include "console/trackplot.h"
+#include "relays/posefeed.h"
+
+namespace {
+
+// A depth as the ring keeps it; NaN (not drawn) for one beyond a float's range, which a
+// garbled pressure line can give.
+float RingDepth(double depth) {
+    return std::fabs(depth) <= std::numeric_limits<float>::max() ? static_cast<float>(depth) : NAN;
+}
+
+}  // namespace
+
+CTrackView::CTrackView() = default;
+
+CTrackView::~CTrackView() = default;
+
+void CTrackView::NoteFix(const NavData& nav, int& bResetOrigin) {
+    if (bResetOrigin)
+        m_track.Clear();
+    const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
+    m_fix = TrackPoint{offset.east, offset.north};
+    m_fixDepth = nav.depth;
+    m_bFixPending = true;
+}
+
+void CTrackView::RecordCycle(double utc, bool bPressureOpen, double pressureDepth) {
+    if (m_bFixPending)
+        m_track.Add(m_fix);
+    m_depths.Add(DepthSample{utc, m_bFixPending ? m_fixDepth : NAN,
+                             bPressureOpen ? RingDepth(pressureDepth) : NAN});
+    m_bFixPending = false;
+    if (m_pWindow && m_pWindow->IsOnScreen())
+        Refresh(utc);
+}
+
+void CTrackView::Open(CDialog& owner, double utc) {
+    Build(owner);
+    Refresh(utc);
+    m_pWindow->Show();
+}
+
+bool CTrackView::SaveScreenshot(CDialog& owner, const std::string& path, double utc) {
+    Build(owner);
+    Refresh(utc);
+    return m_pWindow->SaveScreenshot(path);
+}
+
+void CTrackView::Build(CDialog& owner) {
+    if (!m_pWindow)
+        m_pWindow = std::make_unique<CTrackWindow>(owner);
+}
+
+void CTrackView::Refresh(double utc) {
+    m_pWindow->SetPlots(BuildTrackPlan(m_track), BuildDepthPlot(m_depths, utc));
+}

@@ -1,0 +1,37 @@
+// CTrackWidget: the window of a CTrackWindow. Paints the plan view above and the depth
+// plot below from the data it was last given, with QPainter, mapping metres and seconds
+// to pixels: the plan as the largest square that fits, the depth plot across the width,
+// its series in the order given, each a pixel thinner than the one before.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/plotdata.h"
+
+class CTrackWindow;
+
+class CTrackWidget : public QWidget {
+public:
+    CTrackWidget(CTrackWindow& owner, QWidget* pParent);
+    ~CTrackWidget() override;
+
+    void SetPlots(TrackPlan plan, DepthPlot depth);
+    bool IsOnScreen() const;
+    int PlotsTaken() const { return m_plotsTaken; }
+    int PaintCount() const { return m_paintCount; }
+    // The owner is going: nothing is told when this widget goes afterwards.
+    void Release() { m_pOwner = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    void PaintPlan(QPainter& painter, const QRect& area) const;
+    void PaintDepth(QPainter& painter, const QRect& area) const;
+
+    CTrackWindow* m_pOwner;
+    TrackPlan m_plan;
+    DepthPlot m_depth;
+    int m_plotsTaken = 0;
+    int m_paintCount = 0;
+};

@@ -1,0 +1,251 @@
+// The Track window driven through the dialog: a navigator on a pseudo-terminal, command
+// cycles ticked by the test, the pose peer on the test's loopback address.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "console/controlids.h"
+#include "nav/angles.h"
+#include "nav/kearfottmsg.h"
+#include "nav/navpayload.h"
+#include "relays/poseline.h"
+#include "relays/utm.h"
+#include "tests/console/consolefixture.h"
+#include "tests/platform/operatorinput.h"
+
+namespace {
+
+using testpeer::CPtyPort;
+using testpeer::CUdpReceiver;
+
+constexpr int kCycleTicks = 21;
+
+// A navigation frame at a position in degrees and a depth in centimetres.
+std::vector<uint8_t> NavFrameAt(double latDeg, double lonDeg, int32_t depthCm) {
+    RawNav raw{};
+    raw.lat = static_cast<int32_t>(std::lround(latDeg / kNavLatLonScale));
+    raw.lon = static_cast<int32_t>(std::lround(lonDeg / kNavLatLonScale));
+    raw.depth = depthCm;
+    KearfottMsg msg{};
+    msg.id = kNavMsgId;
+    msg.byteCnt = static_cast<uint8_t>(EncodeNavPayload(raw, msg.data));
+    msg.checksum = KearfottChecksum(msg);
+    uint8_t frame[kKearfottMaxFrame];
+    return std::vector<uint8_t>(frame, frame + BuildKearfottFrame(msg, frame));
+}
+
+// The point `fix` lies from `origin`, both frames' positions as the navigator link
+// decodes them, in UTM metres.
+TrackPoint MetresBetween(double originLat, double originLon, double lat, double lon) {
+    auto utm = [](double latDeg, double lonDeg, double* n, double* e) {
+        // What the link makes of the frame's counts, degrees to radians and back.
+        const double la = std::lround(latDeg / kNavLatLonScale) * kNavLatLonScale;
+        const double lo = std::lround(lonDeg / kNavLatLonScale) * kNavLatLonScale;
+        char zone[5];
+        LatLonToUtm(RadToDeg(DegToRad(la)), RadToDeg(DegToRad(lo)), n, e, zone);
+    };
+    double n0, e0, n, e;
+    utm(originLat, originLon, &n0, &e0);
+    utm(lat, lon, &n, &e);
+    return TrackPoint{e - e0, n - n0};
+}
+
+std::string G(double value) {
+    char text[32];
+    FormatG(value, text, sizeof text);
+    return text;
+}
+
+class TrackTest : public ConsoleTest {
+protected:
+    // The navigator's device end on serial port 1, the link opened.
+    CtarvelDlg& OpenNavigator() {
+        m_pNavigator = std::make_unique<CPtyPort>(m_dir, 1);
+        CtarvelDlg& dlg = Dialog();
+        dlg.OnBnClickedKearfottPort();
+        EXPECT_EQ(BackOf(dlg.m_btnKearfott), CLR_LINK_OPEN);
+        return dlg;
+    }
+    // One fix from the navigator, handled by the console, then a command cycle.
+    void FixThenCycle(double lat, double lon, int32_t depthCm = 2000) {
+        const std::vector<uint8_t> frame = NavFrameAt(lat, lon, depthCm);
+        ASSERT_EQ(write(m_pNavigator->Master(), frame.data(), frame.size()),
+                  static_cast<ssize_t>(frame.size()));
+        ASSERT_TRUE(testpeer::WaitReadable(Dialog().m_kearfottPort.Fd()));
+        Tick(kCycleTicks);
+    }
+    std::vector<TrackPoint> Track() { return Dialog().m_track.Track().Points(); }
+
+    std::unique_ptr<CPtyPort> m_pNavigator;
+};
+
+// Without a pose peer the track is measured from the first fix, as the pose feed would
+// measure it; "Rock IP" takes a new origin at the next fix, and the track starts again
+// there with the numbers the pose peer receives.
+TEST_F(TrackTest, OriginResetClearsTheTrack) {
+    CUdpReceiver rock(m_address, 7000);
+    CtarvelDlg& dlg = OpenNavigator();
+    Tick(kCycleTicks);
+    EXPECT_TRUE(Track().empty()) << "no fix, no point";
+
+    FixThenCycle(45.0, 9.0);
+    FixThenCycle(45.0001, 9.0002);
+    std::vector<TrackPoint> track = Track();
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[0].east, 0.0);
+    EXPECT_EQ(track[0].north, 0.0);
+    const TrackPoint moved = MetresBetween(45.0, 9.0, 45.0001, 9.0002);
+    EXPECT_NEAR(track[1].east, moved.east, 1e-6);
+    EXPECT_NEAR(track[1].north, moved.north, 1e-6);
+    EXPECT_EQ(dlg.m_bResetOrigin, 0);
+
+    dlg.OnBnClickedRockIp();
+    ASSERT_EQ(BackOf(dlg.m_btnRock), CLR_LINK_OPEN);
+    Tick(kCycleTicks);
+    EXPECT_EQ(Track().size(), 2u) << "the origin is retaken at the next fix, not before";
+
+    FixThenCycle(45.0003, 9.0001);
+    track = Track();
+    ASSERT_EQ(track.size(), 1u);
+    EXPECT_EQ(track[0].east, 0.0);
+    EXPECT_EQ(track[0].north, 0.0);
+    std::vector<uint8_t> line = rock.Receive();
+    EXPECT_EQ(std::string(line.begin(), line.end()).rfind("[0, 0, ", 0), 0u)
+        << "the pose peer's first line still starts at the origin";
+
+    FixThenCycle(44.9998, 9.0004);
+    track = Track();
+    ASSERT_EQ(track.size(), 2u);
+    line = rock.Receive();
+    const std::string text(line.begin(), line.end());
+    EXPECT_EQ(text.rfind("[" + G(track[1].north) + ", " + G(track[1].east) + ", ", 0), 0u)
+        << text << ": the track's point is the pose line's";
+    const TrackPoint fromNewOrigin = MetresBetween(45.0003, 9.0001, 44.9998, 9.0004);
+    EXPECT_NEAR(track[1].east, fromNewOrigin.east, 1e-6);
+    EXPECT_NEAR(track[1].north, fromNewOrigin.north, 1e-6);
+}
+
+// One depth sample per command cycle: the navigator's depth only after a fix, the
+// pressure depth only while the depth link is open.
+TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
+    CtarvelDlg& dlg = OpenNavigator();
+    FixThenCycle(45.0, 9.0, 1234);
+    Tick(kCycleTicks);
+    dlg.m_bDepthOpen = 1;
+    dlg.m_depth = 12.5;
+    Tick(kCycleTicks);
+
+    const CDepthRing& depths = dlg.m_track.Depths();
+    ASSERT_EQ(depths.Size(), 3u);
+    EXPECT_FLOAT_EQ(depths.At(0).navDepth, 12.34f);
+    EXPECT_TRUE(std::isnan(depths.At(0).pressureDepth));
+    EXPECT_TRUE(std::isnan(depths.At(1).navDepth)) << "no fix since the last cycle";
+    EXPECT_EQ(depths.At(2).pressureDepth, 12.5f);
+
+    // A depth a float cannot hold is no depth on the plot.
+    dlg.m_depth = 1e300;
+    Tick(kCycleTicks);
+    ASSERT_EQ(depths.Size(), 4u);
+    EXPECT_TRUE(std::isnan(depths.At(3).pressureDepth));
+    EXPECT_LE(depths.At(0).utc, depths.At(2).utc);
+    EXPECT_EQ(Track().size(), 1u) << "a cycle without a fix adds no track point";
+}
+
+class TrackWindowTest : public TrackTest {
+protected:
+    CtarvelDlg& ShownDialog() {
+        CtarvelDlg& dlg = Dialog();
+        dlg.SetExitFunction(RecordExit);
+        s_exitCode = -1;
+        ShowForOperator(dlg);
+        return dlg;
+    }
+    static void RecordExit(int code) { s_exitCode = code; }
+    static int s_exitCode;
+};
+int TrackWindowTest::s_exitCode = -1;
+
+// With a link open, every way out of the console asks first; closing the Track window
+// is none of them.
+TEST_F(TrackWindowTest, ClosingTheTrackWindowDoesNotEndTheConsole) {
+    OpenNavigator();
+    CtarvelDlg& dlg = ShownDialog();
+    Click(dlg, kIdTrack);
+    CTrackWindow* pWindow = dlg.m_track.Window();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(pWindow->IsOnScreen());
+
+    CloseWindow(*pWindow);
+    EXPECT_FALSE(pWindow->IsOnScreen());
+    EXPECT_TRUE(IsWindowShown(dlg));
+    EXPECT_FALSE(dlg.IsAsking());
+    EXPECT_EQ(s_exitCode, -1);
+    FixThenCycle(45.0, 9.0);
+    EXPECT_EQ(Track().size(), 1u) << "the console runs on";
+
+    Click(dlg, kIdTrack);
+    EXPECT_EQ(dlg.m_track.Window(), pWindow) << "the same window opens again";
+    EXPECT_TRUE(pWindow->IsOnScreen());
+}
+
+// A closed or minimised window is given no plots and never repainted; an open one gets
+// one plot a cycle and is painted at most that often.
+TEST_F(TrackWindowTest, CostsNothingUnlessOnScreen) {
+    OpenNavigator();
+    CtarvelDlg& dlg = ShownDialog();
+    Click(dlg, kIdTrack);
+    CTrackWindow& window = *dlg.m_track.Window();
+    CApplication::ProcessEvents(0);
+    ASSERT_TRUE(window.IsOnScreen());
+
+    constexpr int kCycles = 4;
+    struct Row {
+        const char* name;
+        void (*arrange)(CtarvelDlg&, CTrackWindow&);
+        int plots;  // plots given while the cycles ran
+        int mostPaints;
+    };
+    const Row rows[] = {
+        {"open", [](CtarvelDlg&, CTrackWindow&) {}, kCycles, kCycles},
+        {"minimised", [](CtarvelDlg&, CTrackWindow& w) { MinimiseWindow(w); }, 0, 0},
+        {"closed", [](CtarvelDlg&, CTrackWindow& w) { CloseWindow(w); }, 0, 0},
+        // Opening gives the plots at once, then one a cycle.
+        {"opened_again", [](CtarvelDlg& d, CTrackWindow&) { Click(d, kIdTrack); }, kCycles + 1,
+         kCycles + 1},
+    };
+    double lat = 45.0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CApplication::ProcessEvents(0);
+        const int plotsBefore = window.PlotsTaken();
+        const int paintsBefore = window.PaintCount();
+        row.arrange(dlg, window);
+        for (int i = 0; i < kCycles; ++i) {
+            lat += 0.0001;
+            FixThenCycle(lat, 9.0);
+            CApplication::ProcessEvents(0);
+        }
+        EXPECT_EQ(window.PlotsTaken() - plotsBefore, row.plots);
+        const int paints = window.PaintCount() - paintsBefore;
+        EXPECT_LE(paints, row.mostPaints);
+        if (row.plots > 0) {
+            EXPECT_GE(paints, 1) << "an open window shows the new plots";
+        }
+    }
+}
+
+// The picture of the window is written whether it is shown or not; a file that cannot
+// be written is reported.
+TEST_F(TrackTest, ScreenshotShownOrNot) {
+    CtarvelDlg& dlg = OpenNavigator();
+    FixThenCycle(45.0, 9.0);
+    const std::string path = (m_dir / "track.png").string();
+    EXPECT_TRUE(dlg.SaveTrackScreenshot(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_FALSE(dlg.m_track.Window()->IsOnScreen()) << "a headless console shows nothing";
+    EXPECT_FALSE(dlg.SaveTrackScreenshot((m_dir / "missing" / "track.png").string()));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The Track window's plots as the console builds them: what the plan and the depth plot
+// show for a given track and depth history.
+#include "console/trackplot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// 2026-12-16 05:37:30 UTC
+constexpr double kEnd = 1797399450.0;
+constexpr double kCycle = 0.525;
+
+TEST(TrackPlot, PlanOfATrack) {
+    struct Row {
+        const char* name;
+        std::vector<TrackPoint> points;
+        const char* caption;
+        const char* eastCaption;
+        const char* scaleBar;
+    };
+    const Row rows[] = {
+        {"no_fix_yet", {}, "Track from the pose origin", "east of the origin (m)", "5 m"},
+        {"at_the_origin",
+         {{0.0, 0.0}},
+         "Last fix 0.0 m north, 0.0 m east of the origin",
+         "east of the origin (m)",
+         "5 m"},
+        {"south_west",
+         {{0.0, 0.0}, {-30.25, -12.5}},
+         "Last fix 12.5 m south, 30.2 m west of the origin",
+         "east of the origin (m)",
+         "5 m"},
+        {"kilometres",
+         {{0.0, 0.0}, {4000.0, 100.0}},
+         "Last fix 100.0 m north, 4000.0 m east of the origin",
+         "east of the origin (km)",
+         "1 km"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTrackRing ring;
+        for (const TrackPoint& p : row.points) ring.Add(p);
+        const TrackPlan plan = BuildTrackPlan(ring);
+        EXPECT_EQ(plan.caption, row.caption);
+        EXPECT_EQ(plan.eastCaption, row.eastCaption);
+        EXPECT_EQ(plan.scaleBarLabel, row.scaleBar);
+        EXPECT_GT(plan.scaleBar, 0.0);
+        EXPECT_LE(plan.scaleBar, plan.side / 4.0);
+        EXPECT_FALSE(plan.emptyText.empty());
+        ASSERT_EQ(plan.track.size(), row.points.size());
+        for (size_t i = 0; i < plan.track.size(); ++i) {
+            EXPECT_EQ(plan.track[i].x, row.points[i].east);
+            EXPECT_EQ(plan.track[i].y, row.points[i].north);
+            EXPECT_GT(plan.track[i].x, plan.minEast);
+            EXPECT_LT(plan.track[i].x, plan.minEast + plan.side);
+            EXPECT_GT(plan.track[i].y, plan.minNorth);
+            EXPECT_LT(plan.track[i].y, plan.minNorth + plan.side);
+        }
+        // Grid lines inside the square, on both axes, labelled in the caption's unit.
+        ASSERT_GE(plan.eastTicks.size(), 2u);
+        ASSERT_GE(plan.northTicks.size(), 2u);
+        for (const PlotTick& t : plan.eastTicks) {
+            EXPECT_GE(t.value, plan.minEast);
+            EXPECT_LE(t.value, plan.minEast + plan.side);
+        }
+        for (const PlotTick& t : plan.northTicks) {
+            EXPECT_GE(t.value, plan.minNorth);
+            EXPECT_LE(t.value, plan.minNorth + plan.side);
+        }
+    }
+}
+
+TEST(TrackPlot, TickLabelsInTheCaptionsUnit) {
+    CTrackRing ring;
+    ring.Add({0.0, 0.0});
+    ring.Add({4000.0, 100.0});
+    const TrackPlan plan = BuildTrackPlan(ring);
+    for (const PlotTick& t : plan.eastTicks)
+        EXPECT_EQ(std::strtod(t.label.c_str(), nullptr) * 1000.0, t.value) << t.label;
+    ring.Clear();
+    ring.Add({0.0, 0.0});
+    const TrackPlan small = BuildTrackPlan(ring);
+    for (const PlotTick& t : small.northTicks)
+        EXPECT_EQ(std::strtod(t.label.c_str(), nullptr), t.value) << t.label;
+}
+
+// The depth history: the last half hour only, each series its own line broken where it
+// had no value, the range fitted to what is shown.
+TEST(TrackPlot, DepthOfTheLastHalfHour) {
+    CDepthRing ring;
+    // An hour of cycles: the first half at 100 m (off the plot), then the navigator
+    // between 20 and 30 m, ending at 20 m, and the pressure depth for the last ten
+    // minutes only.
+    const size_t cycles = static_cast<size_t>(3600 / kCycle);
+    for (size_t k = 0; k < cycles; ++k) {
+        const double t = kEnd - (cycles - 1 - k) * kCycle;
+        const bool bOld = t < kEnd - 1800.0;
+        const size_t back = cycles - 1 - k;  // cycles before the last
+        const float nav = bOld ? 100.0f : 20.0f + 10.0f * static_cast<float>(back % 100) / 99.0f;
+        const float pressure = t >= kEnd - 600.0 ? 25.5f : NAN;
+        ring.Add(DepthSample{t, nav, pressure});
+    }
+    const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+    EXPECT_NEAR(plot.startUtc, kEnd - 1800.0, kCycle);
+    EXPECT_DOUBLE_EQ(plot.endUtc, kEnd);
+    // 20 to 30 m with a little to spare, on whole steps of 2 m.
+    EXPECT_DOUBLE_EQ(plot.topDepth, 18.0);
+    EXPECT_DOUBLE_EQ(plot.bottomDepth, 32.0);
+    ASSERT_EQ(plot.series.size(), 2u);
+    EXPECT_EQ(plot.series[0].name, "Navigator 20.0 m");
+    EXPECT_EQ(plot.series[1].name, "Pressure 25.5 m");
+    for (const PlotSeries& s : plot.series) {
+        ASSERT_FALSE(s.points.empty());
+        EXPECT_GE(s.points.front().x, plot.startUtc);
+        EXPECT_EQ(s.points.back().x, kEnd);
+    }
+    EXPECT_TRUE(std::isnan(plot.series[1].points.front().y)) << "no pressure depth then";
+    EXPECT_EQ(plot.series[1].points.back().y, 25.5);
+
+    std::vector<std::string> labels;
+    for (const PlotTick& t : plot.timeTicks) labels.push_back(t.label);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"05:10", "05:15", "05:20", "05:25", "05:30", "05:35"}));
+    ASSERT_FALSE(plot.depthTicks.empty());
+    EXPECT_EQ(plot.depthTicks.front().label, "18");
+    EXPECT_EQ(plot.depthTicks.back().label, "32");
+}
+
+TEST(TrackPlot, DepthWithoutSamples) {
+    struct Row {
+        const char* name;
+        std::vector<DepthSample> samples;
+    };
+    const Row rows[] = {
+        {"no_samples", {}},
+        {"no_depth_in_any", {{kEnd - 1.0, NAN, NAN}, {kEnd, NAN, NAN}}},
+        {"only_older_than_the_plot", {{kEnd - 4000.0, 10.0f, 10.0f}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDepthRing ring;
+        for (const DepthSample& s : row.samples) ring.Add(s);
+        const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+        EXPECT_DOUBLE_EQ(plot.topDepth, 0.0);
+        EXPECT_DOUBLE_EQ(plot.bottomDepth, 10.0);
+        EXPECT_EQ(plot.series[0].name, "Navigator");
+        EXPECT_EQ(plot.series[1].name, "Pressure");
+        EXPECT_FALSE(plot.emptyText.empty());
+        EXPECT_DOUBLE_EQ(plot.endUtc - plot.startUtc, kDepthPlotMinSeconds);
+        ASSERT_EQ(plot.timeTicks.size(), 2u);
+        EXPECT_EQ(plot.timeTicks[0].label, "05:36");
+        EXPECT_EQ(plot.timeTicks[1].label, "05:37");
+    }
+}
+
+// The time axis reaches back to the first depth, from two minutes up to half an hour.
+TEST(TrackPlot, TimeAxisGrowsWithTheDive) {
+    struct Row {
+        const char* name;
+        double noDepthBefore;  // seconds before the end: samples without a depth from then
+        double depthFor;       // seconds before the end: samples with a depth from then
+        double span;
+    };
+    const Row rows[] = {
+        {"half_a_minute", 0.0, 30.0, kDepthPlotMinSeconds},
+        {"five_minutes", 0.0, 300.0, 300.0},
+        {"an_hour", 0.0, 3600.0, kDepthPlotSeconds},
+        {"console_idle_before_the_links_opened", 1200.0, 300.0, 300.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDepthRing ring(static_cast<size_t>(4000.0 / kCycle));
+        const double first = std::max(row.noDepthBefore, row.depthFor);
+        for (double back = first; back >= 0.0; back -= kCycle) {
+            const float depth = back <= row.depthFor ? 25.0f : NAN;
+            ring.Add(DepthSample{kEnd - back, depth, NAN});
+        }
+        const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+        EXPECT_NEAR(plot.endUtc - plot.startUtc, row.span, kCycle);
+        EXPECT_FALSE(plot.timeTicks.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The Track window's painting: where the plan and the depth plot put what they are given,
+// read back from the rendered window's pixels.
+#include "platform/trackwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include "tests/platform/testdialog.h"
+
+namespace {
+
+constexpr COLORREF kSeriesColour = Rgb(0, 200, 0);
+
+bool IsWhite(QRgb c) {
+    return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
+}
+bool IsMarkRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool IsSeriesGreen(QRgb c) {
+    return qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100;
+}
+
+// The bounding box of the pixels of `image` inside `area` that `match` accepts; empty
+// when none does.
+template <typename Match>
+QRect BoxOf(const QImage& image, const QRect& area, Match match) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (match(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QImage Render(CTrackWindow& window) {
+    return window.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TrackPlan SquarePlan(std::vector<PlotPoint> track) {
+    TrackPlan plan;
+    plan.minEast = -10.0;
+    plan.minNorth = -10.0;
+    plan.side = 20.0;
+    plan.track = std::move(track);
+    return plan;
+}
+
+// North up, east to the right, one scale on both axes: the last position's mark lands
+// where its metres put it within the plan's white square.
+TEST(TrackWindow, PlanMarksTheLastPositionNorthUp) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CTrackWindow window(dlg);
+    struct Row {
+        const char* name;
+        PlotPoint last;
+    };
+    const Row rows[] = {
+        {"north_east", {5.0, 5.0}},
+        {"south_west", {-5.0, -5.0}},
+        {"north_west", {-7.5, 2.5}},
+        {"due_south", {0.0, -8.0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window.SetPlots(SquarePlan({{0.0, 0.0}, row.last}), DepthPlot{});
+        const QImage image = Render(window);
+        const QRect planArea(0, 0, image.width(), image.height() * 6 / 10);
+        const QRect square = BoxOf(image, planArea, IsWhite);
+        ASSERT_FALSE(square.isEmpty());
+        EXPECT_NEAR(square.width(), square.height(), 2) << "a square: one scale both ways";
+        const QRect mark = BoxOf(image, square, IsMarkRed);
+        ASSERT_FALSE(mark.isEmpty());
+        const double x = square.left() + (row.last.x + 10.0) / 20.0 * square.width();
+        const double y = square.bottom() - (row.last.y + 10.0) / 20.0 * square.height();
+        EXPECT_NEAR(mark.center().x(), x, 3.0);
+        EXPECT_NEAR(mark.center().y(), y, 3.0);
+    }
+}
+
+// Time to the right, depth growing downwards: a level stretch of a series lies at its
+// depth and between its times.
+TEST(TrackWindow, DepthPlotPutsDeeperLower) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CTrackWindow window(dlg);
+    struct Row {
+        const char* name;
+        double depth;
+        double from, to;  // seconds into the plot's 1800
+    };
+    const Row rows[] = {
+        {"shallow_early", 12.0, 100.0, 500.0},
+        {"deep_late", 38.0, 1200.0, 1700.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DepthPlot plot;
+        plot.startUtc = 1000.0;
+        plot.endUtc = 2800.0;
+        plot.topDepth = 10.0;
+        plot.bottomDepth = 40.0;
+        plot.series.push_back(
+            PlotSeries{"level",
+                       kSeriesColour,
+                       {{1000.0 + row.from, row.depth}, {1000.0 + row.to, row.depth}}});
+        window.SetPlots(SquarePlan({}), plot);
+        const QImage image = Render(window);
+        const QRect depthArea(0, image.height() * 6 / 10, image.width(),
+                              image.height() - image.height() * 6 / 10);
+        const QRect box = BoxOf(image, depthArea, IsWhite);
+        ASSERT_FALSE(box.isEmpty());
+        const QRect line = BoxOf(image, box, IsSeriesGreen);
+        ASSERT_FALSE(line.isEmpty());
+        const double y = box.top() + (row.depth - 10.0) / 30.0 * box.height();
+        EXPECT_NEAR(line.center().y(), y, 3.0);
+        EXPECT_NEAR(line.left(), box.left() + row.from / 1800.0 * box.width(), 3.0);
+        EXPECT_NEAR(line.right(), box.left() + row.to / 1800.0 * box.width(), 3.0);
+    }
+}
+
+// The window shows only beside its owner's shown window, and closing it only hides it.
+TEST(TrackWindow, ShowsBesideItsOwnerAndClosesToHidden) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CTrackWindow window(dlg);
+    window.Show();
+    EXPECT_FALSE(window.IsOnScreen()) << "the owner is not shown";
+
+    ShowActive(dlg);
+    window.Show();
+    EXPECT_TRUE(window.IsOnScreen());
+    window.Widget()->close();
+    EXPECT_FALSE(window.IsOnScreen());
+    EXPECT_NE(window.Widget(), nullptr) << "closed, not destroyed";
+    EXPECT_TRUE(dlg.Window()->isVisible());
+    EXPECT_EQ(dlg.m_cancels, 0);
+    dlg.EndDialog(2);
+}
+
+}  // namespace
