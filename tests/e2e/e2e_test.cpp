@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -166,48 +167,58 @@ protected:
         if (!HasFailure())
             fs::remove_all(m_root);
     }
+
+    // The simulator, every peer on loopback network 127.0.<net>.x (sonar host and the
+    // depth and CTD servers .2, robotics peer .3, lidar unit .4), with `extra` options;
+    // started once its two serial links exist.
+    std::unique_ptr<CChild> StartSimulator(int net, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {TARVEL_SIM_EXE, "--serial-dir", Serial(),     "--sonar-ip",
+                                         Host(net, 2),   "--rock-ip",    Host(net, 3), "--lidar-ip",
+                                         Host(net, 4),   "--depth-host", Host(net, 2), "--ctd-host",
+                                         Host(net, 2),   "--quiet"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto pSim = std::make_unique<CChild>(args, m_root.string(), (m_root / "sim.log").string(),
+                                             std::vector<std::string>{});
+        for (int i = 0; i < 100 && !fs::is_symlink(Serial() + "/COM8"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(fs::is_symlink(Serial() + "/COM1")) << ReadFile(m_root / "sim.log");
+        EXPECT_TRUE(fs::is_symlink(Serial() + "/COM8")) << ReadFile(m_root / "sim.log");
+        return pSim;
+    }
+
+    // The console against that simulator, every link opened, with `extra` options; its
+    // own folder, settings and runtime folders, output in console.log.
+    std::unique_ptr<CChild> StartConsole(int net, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {
+            TARVEL_EXE,   "--serial-dir", Serial(),         "--reson-ip", Host(net, 2),
+            "--rock-ip",  Host(net, 3),   "--3datdepth-ip", Host(net, 4), "--depth-host",
+            Host(net, 2), "--ctd-host",   Host(net, 2),     "--open",     "all"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return std::make_unique<CChild>(
+            args, (m_root / "console").string(), (m_root / "console.log").string(),
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + (m_root / "config").string(),
+                                     "XDG_RUNTIME_DIR=" + (m_root / "runtime").string(),
+                                     "QT_QPA_PLATFORM=offscreen"});
+    }
+
+    std::string Serial() const { return (m_root / "serial").string(); }
+    static std::string Host(int net, int host) {
+        return "127.0." + std::to_string(net) + "." + std::to_string(host);
+    }
+
     fs::path m_root;
 };
 
 TEST_F(EndToEnd, EveryLinkCarriesTheSimulatedVehicle) {
-    const std::string serial = (m_root / "serial").string();
     const fs::path record = m_root / "record";
     const auto start = std::chrono::steady_clock::now();
-    CChild sim({TARVEL_SIM_EXE,
-                "--serial-dir",
-                serial,
-                "--record",
-                record.string(),
-                "--sonar-ip",
-                "127.0.3.2",
-                "--rock-ip",
-                "127.0.3.3",
-                "--lidar-ip",
-                "127.0.3.4",
-                "--depth-host",
-                "127.0.3.2",
-                "--ctd-host",
-                "127.0.3.2",
-                "--ctd-hz",
-                "30",
-                "--nav-stop-after",
-                std::to_string(kNavStopAfter),
-                "--quiet"},
-               m_root.string(), (m_root / "sim.log").string(), {});
-    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM8")) << ReadFile(m_root / "sim.log");
-
-    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
-    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
-    CChild console(
-        {TARVEL_EXE, "--headless", "--serial-dir", serial, "--reson-ip", "127.0.3.2", "--rock-ip",
-         "127.0.3.3", "--3datdepth-ip", "127.0.3.4", "--depth-host", "127.0.3.2", "--ctd-host",
-         "127.0.3.2", "--open", "all", "--check", "lat-lon-valid,gps-aid"},
-        (m_root / "console").string(), (m_root / "console.log").string(),
-        {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    auto pSim = StartSimulator(3, {"--record", record.string(), "--ctd-hz", "30",
+                                   "--nav-stop-after", std::to_string(kNavStopAfter)});
+    CChild& sim = *pSim;
+    ASSERT_FALSE(HasFailure());
+    auto pConsole = StartConsole(3, {"--headless", "--check", "lat-lon-valid,gps-aid"});
+    CChild& console = *pConsole;
     std::this_thread::sleep_until(start + std::chrono::duration<double>(kRunSeconds));
     ASSERT_TRUE(console.IsRunning()) << ReadFile(m_root / "console.log");
     EXPECT_EQ(console.Stop(), 1) << "SIGTERM ends the console like OK";
@@ -356,43 +367,13 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
 // Every link open against the simulator for ten seconds, then the window as a PNG: the
 // picture shows the console at work (lists filled, fields written, buttons green).
 TEST_F(EndToEnd, ScreenshotAfterTheLinksHaveRun) {
-    const std::string serial = (m_root / "serial").string();
-    CChild sim({TARVEL_SIM_EXE, "--serial-dir", serial, "--sonar-ip", "127.0.4.2", "--rock-ip",
-                "127.0.4.3", "--lidar-ip", "127.0.4.4", "--depth-host", "127.0.4.2", "--ctd-host",
-                "127.0.4.2", "--quiet"},
-               m_root.string(), (m_root / "sim.log").string(), {});
-    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM8")) << ReadFile(m_root / "sim.log");
-
+    auto pSim = StartSimulator(4, {});
+    CChild& sim = *pSim;
+    ASSERT_FALSE(HasFailure());
     const fs::path png = m_root / "console.png";
-    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
-    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
-    CChild console({TARVEL_EXE,
-                    "--serial-dir",
-                    serial,
-                    "--reson-ip",
-                    "127.0.4.2",
-                    "--rock-ip",
-                    "127.0.4.3",
-                    "--3datdepth-ip",
-                    "127.0.4.4",
-                    "--depth-host",
-                    "127.0.4.2",
-                    "--ctd-host",
-                    "127.0.4.2",
-                    "--open",
-                    "all",
-                    "--check",
-                    "lat-lon-valid,gps-aid",
-                    "--screenshot",
-                    png.string(),
-                    "--screenshot-after",
-                    "10"},
-                   (m_root / "console").string(), (m_root / "console.log").string(),
-                   {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    auto pConsole = StartConsole(4, {"--check", "lat-lon-valid,gps-aid", "--screenshot",
+                                     png.string(), "--screenshot-after", "10"});
+    CChild& console = *pConsole;
     // The guard only stops a hung console; it takes its picture after ten seconds.
     EXPECT_EQ(console.Wait(120), 0) << ReadFile(m_root / "console.log");
     EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
@@ -432,28 +413,14 @@ void Track(std::vector<std::string>& states, const std::string& state) {
 // drop their connections: the console's status file tells the navigator go silent and come
 // back, and the three TCP links get lost and come back with no press.
 TEST_F(EndToEnd, LinksHealThemselves) {
-    const std::string serial = (m_root / "serial").string();
     const auto start = std::chrono::steady_clock::now();
-    CChild sim({TARVEL_SIM_EXE, "--serial-dir",       serial,      "--sonar-ip",
-                "127.0.5.2",    "--rock-ip",          "127.0.5.3", "--lidar-ip",
-                "127.0.5.4",    "--depth-host",       "127.0.5.2", "--ctd-host",
-                "127.0.5.2",    "--nav-stop-after",   "3",         "--nav-resume-after",
-                "5.5",          "--fault-drop-peers", "4",         "--quiet"},
-               m_root.string(), (m_root / "sim.log").string(), {});
-    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
-
+    auto pSim = StartSimulator(
+        5, {"--nav-stop-after", "3", "--nav-resume-after", "5.5", "--fault-drop-peers", "4"});
+    CChild& sim = *pSim;
+    ASSERT_FALSE(HasFailure());
     const fs::path status = m_root / "status.json";
-    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
-    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
-    CChild console(
-        {TARVEL_EXE, "--headless", "--serial-dir", serial, "--reson-ip", "127.0.5.2", "--rock-ip",
-         "127.0.5.3", "--3datdepth-ip", "127.0.5.4", "--depth-host", "127.0.5.2", "--ctd-host",
-         "127.0.5.2", "--open", "all", "--status-file", status.string()},
-        (m_root / "console").string(), (m_root / "console.log").string(),
-        {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    auto pConsole = StartConsole(5, {"--headless", "--status-file", status.string()});
+    CChild& console = *pConsole;
     const char* keys[] = {"kearfott", "depth", "ctd", "3datdepth"};
     std::vector<std::string> states[4];
     std::string last;
@@ -489,44 +456,13 @@ TEST_F(EndToEnd, LinksHealThemselves) {
 // then both windows as PNGs: the track picture shows the vehicle's path from the pose
 // origin and its depth over that half minute.
 TEST_F(EndToEnd, TrackWindowAfterTheLinksHaveRun) {
-    const std::string serial = (m_root / "serial").string();
-    CChild sim({TARVEL_SIM_EXE, "--serial-dir", serial, "--sonar-ip", "127.0.11.2", "--rock-ip",
-                "127.0.11.3", "--lidar-ip", "127.0.11.4", "--depth-host", "127.0.11.2",
-                "--ctd-host", "127.0.11.2", "--quiet"},
-               m_root.string(), (m_root / "sim.log").string(), {});
-    for (int i = 0; i < 100 && !fs::is_symlink(serial + "/COM8"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM1")) << ReadFile(m_root / "sim.log");
-    ASSERT_TRUE(fs::is_symlink(serial + "/COM8")) << ReadFile(m_root / "sim.log");
-
+    auto pSim = StartSimulator(11, {});
+    CChild& sim = *pSim;
+    ASSERT_FALSE(HasFailure());
     const fs::path png = m_root / "shot.png";
-    const std::string config = "XDG_CONFIG_HOME=" + (m_root / "config").string();
-    const std::string runtime = "XDG_RUNTIME_DIR=" + (m_root / "runtime").string();
-    CChild console({TARVEL_EXE,
-                    "--serial-dir",
-                    serial,
-                    "--reson-ip",
-                    "127.0.11.2",
-                    "--rock-ip",
-                    "127.0.11.3",
-                    "--3datdepth-ip",
-                    "127.0.11.4",
-                    "--depth-host",
-                    "127.0.11.2",
-                    "--ctd-host",
-                    "127.0.11.2",
-                    "--open",
-                    "all",
-                    "--check",
-                    "lat-lon-valid,gps-aid",
-                    "--track",
-                    "--screenshot",
-                    png.string(),
-                    "--screenshot-after",
-                    "30"},
-                   (m_root / "console").string(), (m_root / "console.log").string(),
-                   {config, runtime, "QT_QPA_PLATFORM=offscreen"});
+    auto pConsole = StartConsole(11, {"--check", "lat-lon-valid,gps-aid", "--track", "--screenshot",
+                                      png.string(), "--screenshot-after", "30"});
+    CChild& console = *pConsole;
     // The guard only stops a hung console; it takes its pictures after thirty seconds.
     EXPECT_EQ(console.Wait(150), 0) << ReadFile(m_root / "console.log");
     EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
