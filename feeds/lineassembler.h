@@ -16,7 +16,9 @@
 // records to that length without line feeds is still read record by record.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 struct LineFormat {
     char start;     // the byte that begins a line; '\0' for none
@@ -32,24 +34,45 @@ public:
     // one) and a terminating zero, and is valid during the call only.
     template <class Fn>
     void Feed(const char* p, size_t n, Fn&& onLine) {
-        for (size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (m_format.start != '\0' && c == m_format.start) {
-                m_len = 0;  // a new line begins, dropping the one it cut
+        const char* const end = p + n;
+        while (p < end) {
+            if (!m_bInLine) {
+                if (m_format.start != '\0') {
+                    // Hunting: everything before the start byte goes.
+                    const void* pStart = std::memchr(p, m_format.start, end - p);
+                    if (pStart == nullptr)
+                        return;
+                    p = static_cast<const char*>(pStart);
+                    m_line[0] = *p++;
+                    m_len = 1;
+                } else {
+                    m_len = 0;
+                }
                 m_bInLine = true;
-            } else if (!m_bInLine) {
-                if (m_format.start != '\0')
-                    continue;  // still hunting for the start byte
-                m_bInLine = true;
+                continue;
             }
-            m_line[m_len++] = c;
-            if (c == '\n' || m_len == m_format.maxLength) {
-                const bool bWhole = c == '\n' || m_format.start == '\0';
-                if (bWhole) {
+            // The bytes that still fit in a line, up to the first that ends it (a line
+            // feed) or cuts it (the start byte of the next line).
+            const size_t fit = std::min(static_cast<size_t>(end - p),
+                                        static_cast<size_t>(m_format.maxLength - m_len));
+            const char* pFeed = static_cast<const char*>(std::memchr(p, '\n', fit));
+            const size_t upTo = pFeed != nullptr ? static_cast<size_t>(pFeed - p) : fit;
+            if (m_format.start != '\0' && std::memchr(p, m_format.start, upTo) != nullptr) {
+                p = static_cast<const char*>(std::memchr(p, m_format.start, upTo));
+                m_bInLine = false;  // the line is cut: it is dropped, the next begins here
+                continue;
+            }
+            const size_t take = pFeed != nullptr ? upTo + 1 : fit;
+            std::memcpy(m_line + m_len, p, take);
+            m_len += static_cast<int>(take);
+            p += take;
+            if (pFeed != nullptr || m_len == m_format.maxLength) {
+                // A line feed ends a line; without one a record ends at its longest, and
+                // a line that long is dropped.
+                if (pFeed != nullptr || m_format.start == '\0') {
                     m_line[m_len] = '\0';
                     onLine(static_cast<const char*>(m_line), m_len);
                 }
-                m_len = 0;
                 m_bInLine = false;
             }
         }

@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    for (const std::string& record : FuzzLines(kCtdRecordFormat, data, size)) {
+    FuzzLines(kCtdRecordFormat, data, size, [](const char* record) {
         float ctd[kCtdValues];
         double salinity;
-        ConvertCtdRecord(record.c_str(), ctd, salinity);
-    }
+        ConvertCtdRecord(record, ctd, salinity);
+    });
     return 0;
 }

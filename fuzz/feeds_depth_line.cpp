@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    for (const std::string& line : FuzzLines(kDepthLineFormat, data, size)) {
+    FuzzLines(kDepthLineFormat, data, size, [](const char* line) {
         double bar;
-        if (ScanDepthLine(line.c_str(), bar) == 1)
+        if (ScanDepthLine(line, bar) == 1)
             DepthFromPressure(bar);
-    }
+    });
     return 0;
 }

@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    for (const std::string& sentence : FuzzLines(kWinfrogSentenceFormat, data, size)) {
+    FuzzLines(kWinfrogSentenceFormat, data, size, [](const char* sentence) {
         double lat;
         double lon;
-        ScanWinfrogSentence(sentence.c_str(), lat, lon);
-    }
+        ScanWinfrogSentence(sentence, lat, lon);
+    });
     return 0;
 }

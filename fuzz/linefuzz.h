@@ -1,12 +1,11 @@
 // The check the line fuzz targets share: the stream is assembled twice, whole and cut
 // into chunks, and both must give the same lines, each of the format's shape. The lines
-// are returned for the target to parse.
+// are then handed to the target to parse.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "feeds/lineassembler.h"
 #include "fuzz/chunks.h"
@@ -22,27 +21,35 @@ inline void CheckLineShape(const LineFormat& format, const char* line, int lengt
         std::abort();
 }
 
-// The lines of `data[1..size)`, cut into chunks seeded by data[0]; aborts when the whole
-// stream gives other lines. `size` must be at least 1.
-inline const std::vector<std::string>& FuzzLines(const LineFormat& format, const uint8_t* data,
-                                                 size_t size) {
-    static std::vector<std::string> s_chunked;
-    static std::vector<std::string> s_whole;
+// Calls parse(const char* line) for each line of `data[1..size)` cut into chunks seeded by
+// data[0], each terminated; aborts when the whole stream gives other lines. The lines are
+// kept back to back, each after a byte of its length, in buffers reused from input to
+// input, so that an input costs no allocation. `size` must be at least 1.
+template <class Fn>
+void FuzzLines(const LineFormat& format, const uint8_t* data, size_t size, Fn&& parse) {
+    static std::string s_chunked;
+    static std::string s_whole;
     s_chunked.clear();
     s_whole.clear();
+    auto keep = [](std::string& into, const char* line, int length) {
+        into += static_cast<char>(length);
+        into.append(line, static_cast<size_t>(length) + 1);  // with its terminator
+    };
     CLineAssembler chunked(format);
     FeedInChunks(data[0], data + 1, size - 1, [&](const uint8_t* p, size_t n) {
         chunked.Feed(reinterpret_cast<const char*>(p), n, [&](const char* line, int length) {
             CheckLineShape(format, line, length);
-            s_chunked.emplace_back(line, static_cast<size_t>(length));
+            keep(s_chunked, line, length);
         });
     });
     CLineAssembler whole(format);
     whole.Feed(reinterpret_cast<const char*>(data + 1), size - 1,
-               [&](const char* line, int length) {
-                   s_whole.emplace_back(line, static_cast<size_t>(length));
-               });
+               [&](const char* line, int length) { keep(s_whole, line, length); });
     if (s_whole != s_chunked)
         std::abort();
-    return s_chunked;
+    for (size_t at = 0; at < s_chunked.size();) {
+        const size_t length = static_cast<unsigned char>(s_chunked[at]);
+        parse(s_chunked.c_str() + at + 1);
+        at += length + 2;
+    }
 }

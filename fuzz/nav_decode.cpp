@@ -13,9 +13,11 @@
 #include <cstring>
 
 #include "fuzz/navfuzzlink.h"
+#include "nav/dvlpayload.h"
 #include "nav/kearfottframer.h"
 #include "nav/kearfottlink.h"
 #include "nav/navdisplay.h"
+#include "nav/navpayload.h"
 #include "nav/opinput.h"
 
 namespace {
@@ -88,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     s_pLink->HandleMsg(one.m_msg);
     CheckLinkTexts(*s_pLink);
-    CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
+    // Only navigation and DVL messages change what the display shows.
+    if (one.m_msg.id == kNavMsgId || one.m_msg.id == kDvlMsgId)
+        CheckDisplay(s_pLink->m_nav, s_pLink->m_dvl);
 
     // Arbitrary records (NaNs, infinities, 300-digit doubles) through the display texts:
     // formatting the huge ones costs far more than everything else here, so one input in

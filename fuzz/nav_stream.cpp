@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "fuzz/chunks.h"
 #include "fuzz/navfuzzlink.h"
@@ -18,8 +17,9 @@
 
 namespace {
 
-// Every accepted frame's bytes back to back, and the bad checksums seen; accepted frames
-// are dispatched into the link.
+// A digest of every accepted frame's bytes, in order, and the bad checksums seen; accepted
+// frames are dispatched into the link. Two passes that accept the same frames in the same
+// order give the same digest (FNV-1a over the bytes and each frame's end).
 class CCollector {
 public:
     explicit CCollector(CKearfottLink* pLink) : m_pLink(pLink) {}
@@ -27,7 +27,9 @@ public:
         if (length != msg.byteCnt + 4u || frame[0] != kKearfottSync ||
             frame[length - 1] != KearfottChecksum(msg))
             std::abort();
-        m_frames.insert(m_frames.end(), frame, frame + length);
+        for (size_t i = 0; i < length; ++i) Mix(frame[i]);
+        Mix(0x100);
+        ++m_frames;
         if (m_pLink != nullptr)
             m_pLink->HandleMsg(msg);
     }
@@ -36,11 +38,18 @@ public:
         if (got < 0 || got >= expected)
             std::abort();
     }
-    std::vector<uint8_t> m_frames;
-    int m_badChecksums = 0;
+    bool operator==(const CCollector& other) const {
+        return m_digest == other.m_digest && m_frames == other.m_frames &&
+               m_badChecksums == other.m_badChecksums;
+    }
 
 private:
+    void Mix(unsigned value) { m_digest = (m_digest ^ value) * 1099511628211ull; }
+
     CKearfottLink* m_pLink;
+    uint64_t m_digest = 14695981039346656037ull;
+    int m_frames = 0;
+    int m_badChecksums = 0;
 };
 
 CKearfottLink* s_pLink;
@@ -67,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  [&](const uint8_t* p, size_t n) { chunked.Feed(p, n, chunkedOut); });
     chunked.Abandon(chunkedOut);
 
-    if (wholeOut.m_frames != chunkedOut.m_frames ||
-        wholeOut.m_badChecksums != chunkedOut.m_badChecksums)
+    if (!(wholeOut == chunkedOut))
         std::abort();
     CheckLinkTexts(*s_pLink);
     return 0;
