@@ -121,6 +121,8 @@ int CtarvelDlg::PollWinfrogFeed() {
                                ++fixes;
                            }
                        });
+    if (sentences > 0)
+        m_winfrogHealth.Delivered(Now(), sentences);
     return fixes;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/faults/faultrig.h"
@@ -53,6 +54,64 @@ TEST_F(FaultTest, SilentNavigatorTurnsAmberAndGreysTheDisplay) {
         << dlg.GetDlgItemToolTip(kIdKearfottPort);
     output.Take();
     ExpectNoSpin("silent navigator");
+}
+
+// Each input link stays green while it delivers within its silence limit (position
+// sentences 3 s, depth lines 2 s, CTD records 5 s) and turns amber one tick past it.
+TEST_F(FaultTest, EveryInputTurnsAmberPastItsSilenceLimit) {
+    CPeers peers(m_address);
+    CSerialDevice position(m_dir, 8);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedWinfrogPort();
+    OpenPeers(peers, false);
+    CConsoleOutput output;
+    const std::string sentence =
+        "$USBL1,123456.00,4510.00,N,00330.5,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n";
+    struct Row {
+        const char* name;
+        std::function<void()> deliver;
+        std::function<COLORREF()> colour;
+        int silenceSeconds;
+    };
+    const Row rows[] = {
+        {"position sentences",
+         [&] {
+             position.Write(sentence);
+             ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+         },
+         [&] { return BackOf(dlg.m_btnWinfrog); }, 3},
+        {"depth lines",
+         [&] {
+             ASSERT_TRUE(SendText(peers.depth, "*0001 11.97\r\n"));
+             ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+         },
+         // The depth and CTD links share a button: the CTD keeps talking meanwhile.
+         [&] { return LinkColour(dlg.m_depthHealth, TestNow()); }, 2},
+        {"CTD records",
+         [&] {
+             ASSERT_TRUE(SendText(peers.ctd, "15.0, 4.2914, 0.0, 1, 2, 3, 4\r\n"));
+             ASSERT_TRUE(Arrived(*dlg.m_pCtdSock));
+         },
+         [&] { return LinkColour(dlg.m_ctdHealth, TestNow()); }, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Deliveries a second apart for a few seconds: green throughout.
+        for (int second = 0; second < 4; ++second) {
+            row.deliver();
+            Ticks(1);
+            EXPECT_EQ(row.colour(), CLR_LINK_OPEN) << "second " << second;
+            Ticks(kTicksPerSecond - 1);
+        }
+        row.deliver();
+        Ticks(1);
+        Ticks(row.silenceSeconds * kTicksPerSecond - 1);
+        EXPECT_EQ(row.colour(), CLR_LINK_OPEN) << "at the limit";
+        Ticks(1);
+        EXPECT_EQ(row.colour(), CLR_LINK_AMBER) << "a tick past it";
+    }
+    output.Take();
+    ExpectNoSpin("inputs silent past their limits");
 }
 
 // The depth, CTD and lidar peers close their connections. Each link says once that it was
