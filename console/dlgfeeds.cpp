@@ -98,7 +98,7 @@ int CtarvelDlg::PollCtdFeed() {
 }
 
 int CtarvelDlg::PollWinfrogFeed() {
-    // At 9600 baud about 24 bytes arrive per tick; a sentence is at most 255.
+    // At 9600 baud about 24 bytes arrive in a tick; a sentence is at most 255.
     char bytes[kFeedPollBytes];
     const int got = m_winfrogPort.Read(bytes, sizeof bytes);
     if (got == 0 && m_winfrogPort.IsGone()) {
@@ -123,6 +123,13 @@ int CtarvelDlg::PollWinfrogFeed() {
                        });
     if (sentences > 0)
         m_winfrogHealth.Delivered(Now(), sentences);
+    // At 9600 baud a sentence trickles in over some 70 ms: once one has begun, its rest is
+    // taken on the timer's ticks rather than by a wake-up for every byte or two.
+    if (m_winfrogFeed.InSentence()) {
+        m_winfrogLink.Pause();
+    } else {
+        m_winfrogLink.Resume();
+    }
     return fixes;
 }
 

@@ -19,6 +19,7 @@ bool CSerialLink::Open(int portNumber, Clock::time_point now) {
     m_port.Close();
     m_portNumber = portNumber;
     m_bLost = false;
+    m_bPaused = false;
     if (!m_port.Open(portNumber, m_format.baud, m_format.parity, m_format.dataBits,
                      m_format.stopBits)) {
         m_health.Failed(now, m_port.OpenError());
@@ -36,6 +37,7 @@ void CSerialLink::Watch() {
 
 void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
     m_pWatch.reset();
+    m_bPaused = false;
     m_health.Failed(now, why);
     if (!m_bReconnect) {
         DiagErr("tarvel: %s %s lost: %s; not reopening (reconnect is off)\n", m_name,
@@ -49,7 +51,25 @@ void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);
 }
 
+void CSerialLink::Pause() {
+    if (m_bPaused || !m_port.IsOpen())
+        return;
+    m_pWatch.reset();
+    m_bPaused = true;
+}
+
+void CSerialLink::Resume() {
+    if (!m_bPaused)
+        return;
+    m_bPaused = false;
+    Watch();
+}
+
 void CSerialLink::OnTick(Clock::time_point now) {
+    if (m_bPaused) {
+        m_onReadable();  // may Resume, or find the device gone
+        return;
+    }
     if (!m_bLost || now < m_nextTry)
         return;
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);

@@ -49,8 +49,15 @@ public:
     // The device has gone: stops watching, and closes the port to look for the device
     // again (with reconnecting off it is kept open and only no longer watched).
     void Lost(Clock::time_point now, const std::string& why);
-    // From the timer: tries a device that went away again, once every kReopenMs.
+    // From the timer: tries a device that went away again, once every kReopenMs; serves
+    // a link whose watch is paused.
     void OnTick(Clock::time_point now);
+    // For a slow line that trickles in a byte or two at a time (the position sentences
+    // at 9600 baud): stops the watch, and serves the link from each timer tick instead,
+    // until Resume. What a tick finds is then at most one tick old, and the window is
+    // woken once a tick at most instead of for every byte or two.
+    void Pause();
+    void Resume();
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
     bool IsReopening() const { return m_bLost; }
@@ -69,5 +76,6 @@ private:
     int m_portNumber = 0;
     bool m_bReconnect = true;
     bool m_bLost = false;
+    bool m_bPaused = false;
     Clock::time_point m_nextTry{};
 };
