@@ -49,28 +49,29 @@ std::string Format(const char* format, va_list args) {
     return text;
 }
 
-}  // namespace
-
-void DiagOut(const char* format, ...) {
+// Formats and queues one line on `stream`, keeping errno.
+void Queue(CDiagStream& stream, const char* format, va_list args) {
     if (s_bDiscard.load(std::memory_order_relaxed))
         return;
     const int savedErrno = errno;
-    va_list args;
-    va_start(args, format);
-    StdoutStream().Add(Format(format, args));
-    va_end(args);
+    stream.Add(Format(format, args));
     errno = savedErrno;
 }
 
-void DiagErr(const char* format, ...) {
-    if (s_bDiscard.load(std::memory_order_relaxed))
-        return;
-    const int savedErrno = errno;
+}  // namespace
+
+void DiagOut(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    StderrStream().Add(Format(format, args));
+    Queue(StdoutStream(), format, args);
     va_end(args);
-    errno = savedErrno;
+}
+
+void DiagErr(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Queue(StderrStream(), format, args);
+    va_end(args);
 }
 
 void DiagPerror(const char* prefix) {

@@ -4,10 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <utility>
+
+#include "comm/writeall.h"
 
 CDiagStream::CDiagStream(int fd, size_t capacityBytes)
     : m_fd(fd), m_capacity(capacityBytes), m_writer(&CDiagStream::WriterLoop, this) {}
@@ -84,7 +85,8 @@ void CDiagStream::WriterLoop() {
         }
         m_bWriting = true;
         lock.unlock();
-        const bool bWritten = WriteAll(entry.text);
+        const bool bWritten =
+            WriteAll(m_fd, entry.text.data(), entry.text.size(), ::write) == entry.text.size();
         lock.lock();
         m_bWriting = false;
         m_bMoving = bWritten;
@@ -99,21 +101,6 @@ void CDiagStream::WriterLoop() {
         if (!HasWork())
             m_idle.notify_all();
     }
-}
-
-bool CDiagStream::WriteAll(const std::string& text) const {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = write(m_fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 CDiagStream::Entry CDiagStream::DroppedEntry(long long count) {

@@ -54,9 +54,6 @@ private:
     // Whether the writer has text to write, or a count to write now that output moves.
     // Called with m_mutex held.
     bool HasWork() const;
-    // Writes all of `text`, continuing after interrupts and short writes; false when the
-    // descriptor refused it.
-    bool WriteAll(const std::string& text) const;
 
     struct Entry {
         std::string text;

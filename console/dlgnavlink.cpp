@@ -19,8 +19,7 @@ int CtarvelDlg::PollKearfottLink() {
         SendRockPose();
     });
     const auto now = Now();
-    for (long long i = checksumErrors; i < m_pKearfott->ChecksumErrors(); ++i)
-        m_kearfottHealth.ChecksumError();
+    m_kearfottHealth.ChecksumErrors(m_pKearfott->ChecksumErrors() - checksumErrors);
     if (frames > 0)
         m_kearfottHealth.Delivered(now, frames);
     if (navMessages > 0)

@@ -38,7 +38,7 @@ public:
     // `count` frames, lines or records accepted (an input), or sends that went out (an
     // output). An output whose sends failed is working again.
     void Delivered(Clock::time_point now, long long count = 1);
-    void ChecksumError() { ++m_checksumErrors; }
+    void ChecksumErrors(long long count) { m_checksumErrors += count; }
     // A link that was lost is open again.
     void Reconnected() { ++m_reconnects; }
     // Keeps `why` as the last error without changing the state (a press refused before

@@ -60,7 +60,6 @@ public:
     void Resume();
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
-    bool IsReopening() const { return m_bLost; }
     // The device path a press opened, for what is said.
     std::string Device() const { return CSerialPort::DeviceName(m_portNumber); }
 

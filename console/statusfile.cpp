@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "comm/writeall.h"
 #include "nav/rawlog.h"
 
 namespace {
@@ -94,18 +95,9 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     // mkstemp makes the file readable by its owner only; a status file is for any reader
     // the folder lets in, as files the console writes otherwise are.
     fchmod(fd, 0644);
-    const char* p = text.data();
-    size_t left = text.size();
     std::string failure;
-    while (left > 0 && failure.empty()) {
-        const ssize_t n = write(fd, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            failure = std::string("cannot write it: ") + std::strerror(errno);
-        }
-    }
+    if (WriteAll(fd, text.data(), text.size(), ::write) < text.size())
+        failure = std::string("cannot write it: ") + std::strerror(errno);
     if (close(fd) != 0 && failure.empty())
         failure = std::string("cannot write it: ") + std::strerror(errno);
     if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0)

@@ -57,9 +57,6 @@ public:
     void OnTick(Clock::time_point now);
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
-    bool IsConnecting() const { return m_bConnecting; }
-    // True from a loss until the link is back.
-    bool IsReconnecting() const { return m_bLost; }
 
 private:
     void BeginConnect(Clock::time_point now, bool bQuiet);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "comm/diagout.h"
+#include "comm/writeall.h"
 
 namespace {
 
@@ -80,19 +81,8 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
         return 0;
     }
 
-    size_t written = 0;
-    int err = 0;
-    while (written < n) {
-        const ssize_t r = m_write(m_fd, bytes + written, n - written);
-        if (r > 0) {
-            written += static_cast<size_t>(r);
-        } else if (r < 0 && errno == EINTR) {
-            continue;
-        } else {
-            err = r < 0 ? errno : EIO;  // no progress and no reason: take it as an I/O error
-            break;
-        }
-    }
+    const size_t written = WriteAll(m_fd, bytes, n, m_write);
+    const int err = written < n ? errno : 0;
     if (err == 0) {
         m_logged += frameCount;
         if (m_problemKind != EProblem::None)

@@ -33,6 +33,8 @@
 #include <functional>
 #include <string>
 
+#include "comm/writeall.h"
+
 class CRawLog {
 public:
     using Clock = std::chrono::steady_clock;
@@ -41,7 +43,7 @@ public:
     // Receives each line to say, as in the header comment, without its line end.
     using SayFn = std::function<void(const std::string& line)>;
     // write(2) or a stand-in with its contract, for tests.
-    using WriteFn = ssize_t (*)(int fd, const void* bytes, size_t n);
+    using WriteFn = ::WriteFn;
 
     // How long after a failure the log is opened again.
     static constexpr std::chrono::seconds kRetryInterval{5};

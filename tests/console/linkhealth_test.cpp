@@ -115,7 +115,7 @@ TEST(LinkHealth, FiguresAndSummary) {
     EXPECT_LT(health.SecondsSinceDelivery(At(0)), 0.0) << "never delivered";
     health.Opened(At(0));
     health.Delivered(At(100), 3);
-    health.ChecksumError();
+    health.ChecksumErrors(1);
     health.Failed(At(200), "Connection reset by peer");
     health.Reconnected();
     EXPECT_EQ(health.Count(), 3);

@@ -19,7 +19,7 @@ TEST(StatusFile, JsonOfEveryLink) {
     CLinkHealth nav("frames", true, std::chrono::seconds(1));
     nav.Opened(t0);
     nav.Delivered(t0, 25);
-    nav.ChecksumError();
+    nav.ChecksumErrors(1);
     CLinkHealth depth("lines", true, std::chrono::seconds(2));
     depth.Opened(t0);
     depth.Failed(t0, "the peer said \"bye\"\n");
