@@ -29,6 +29,9 @@ void DiagPerror(const char* prefix);
 // Waits at most timeoutMs, in all, for both streams to write what they hold. True when
 // nothing is left.
 bool DiagFlush(int timeoutMs);
+// How long an ending program waits for its queued lines: a reader that does not drain
+// them must not keep it from ending.
+constexpr int kDiagExitFlushMs = 1000;
 // Lines dropped on both streams since the process started (queue full or reader gone).
 long long DiagDroppedLines();
 // For programs whose diagnostics nobody reads (the fuzz targets, which must stay

@@ -53,18 +53,6 @@ void Terminate(void* arg) {
     static_cast<CtarvelDlg*>(arg)->OnBnClickedOk();
 }
 
-// How long an ending console waits for its queued diagnostic lines to be written; a
-// reader that does not drain them must not keep it from ending.
-constexpr int kExitFlushMs = 1000;
-
-// OK's end: at once, nothing closed or released on the way, but the diagnostic lines and
-// what the C library holds are written first (bounded), so a piped reader sees them.
-void ExitAfterFlush(int code) {
-    DiagFlush(kExitFlushMs);
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 }  // namespace
 
 int CtarvelApp::Run(int argc, char** argv) {
@@ -91,7 +79,7 @@ int CtarvelApp::Run(int argc, char** argv) {
     if (!settings.serialDir.empty())
         CSerialPort::SetDeviceDirectory(settings.serialDir);
     const int code = InitInstance(argc, argv, settings);
-    DiagFlush(kExitFlushMs);
+    DiagFlush(kDiagExitFlushMs);
     return code;
 }
 
@@ -103,7 +91,6 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
     std::setlocale(LC_NUMERIC, "C");
 
     CtarvelDlg dlg(settings);
-    dlg.SetExitFunction(ExitAfterFlush);
     StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath, settings.bTrack, {}};
     CApplication::OnTerminationSignal(Terminate, &dlg);
     if (actions.openLinks != 0)

@@ -64,8 +64,10 @@ CLinkHealth::Clock::duration Seconds(double seconds) {
 }
 
 // Ends at once: nothing is closed or released on the way, but what the console printed
-// is flushed first so that a piped reader sees every line.
+// (the queued diagnostic lines, bounded, and what the C library holds) is written first,
+// so that a piped reader sees every line.
 void ExitProcess(int code) {
+    DiagFlush(kDiagExitFlushMs);
     std::fflush(nullptr);
     std::_Exit(code);
 }
