@@ -40,20 +40,20 @@ void CtarvelDlg::TendLinks(CLinkHealth::Clock::time_point now) {
             DiagOut("tarvel: Reson IP: no datagram socket could be opened\n");
         }
     }
-    ShowLinkColours(now);
+    // A link that changed colour says why at once, not at the next second.
+    if (ShowLinkColours(now))
+        ShowLinkToolTips(now);
     ShowDisplayFrozen(now);
 }
 
-void CtarvelDlg::ShowLinkColours(CLinkHealth::Clock::time_point now) {
+bool CtarvelDlg::ShowLinkColours(CLinkHealth::Clock::time_point now) {
     bool bChanged = ShowColour(m_btnKearfott, LinkColour(m_kearfottHealth, now));
     bChanged |= ShowColour(m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now));
     bChanged |= ShowColour(m_btnWinfrog, LinkColour(m_winfrogHealth, now));
     bChanged |= ShowColour(m_btnReson, LinkColour(m_resonHealth, now));
     bChanged |= ShowColour(m_btnRock, LinkColour(m_rockHealth, now));
     bChanged |= ShowColour(m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now));
-    // A link that changed colour says why at once, not at the next second.
-    if (bChanged)
-        ShowLinkToolTips(now);
+    return bChanged;
 }
 
 void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
@@ -108,6 +108,6 @@ void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
 
 void CtarvelDlg::ShowPressOutcome() {
     const auto now = Now();
-    ShowLinkToolTips(now);
     ShowLinkColours(now);
+    ShowLinkToolTips(now);
 }

@@ -214,8 +214,8 @@ private:
     // and the sonar client's open retries; then the colours, the greyed display.
     void TendLinks(CLinkHealth::Clock::time_point now);
     // The six buttons' colours from their links' states; a colour is set only when it
-    // changes.
-    void ShowLinkColours(CLinkHealth::Clock::time_point now);
+    // changes. True when one changed.
+    bool ShowLinkColours(CLinkHealth::Clock::time_point now);
     // The six buttons' tool tips: each link's figures and last error.
     void ShowLinkToolTips(CLinkHealth::Clock::time_point now);
     // The navigation and DVL fields greyed while the navigator is not live.
