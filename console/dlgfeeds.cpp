@@ -1,6 +1,7 @@
 // The dialog's feeds: each serves its link once, on a wake-up of the link's readiness
 // watch, and stores what the link brought into the console state the moment a line or
-// record completes. Window thread only.
+// record completes. The lidar link is read here too, for the end of its stream. Window
+// thread only.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -39,8 +40,6 @@ int CtarvelDlg::PollLidarLink() {
         m_lidarLink.Lost(Now(), why);
     return 0;
 }
-
-namespace {}  // namespace
 
 int CtarvelDlg::PollDepthFeed() {
     char bytes[kFeedPollBytes];
