@@ -79,12 +79,8 @@ private:
     template <class TSink>
     void Settle(TSink& sink) {
         while (m_len >= kHeader && m_len >= FrameLength()) {
-            const size_t length = FrameLength();
             KearfottMsg msg;
-            msg.id = m_buf[1];
-            msg.byteCnt = m_buf[2];
-            std::memcpy(msg.data, m_buf + kHeader, msg.byteCnt);
-            msg.checksum = m_buf[length - 1];
+            const size_t length = ReadKearfottFrame(m_buf, msg);
             if (msg.checksum == KearfottChecksum(msg)) {
                 sink.OnFrame(msg, m_buf, length);
                 Drop(length);

@@ -55,13 +55,6 @@ void CKearfottLink::OnCutFrame(int got, int expected) {
     DiagPerror("readNChars");
 }
 
-void CKearfottLink::MsgOfFrame(const uint8_t* frame, KearfottMsg& msg) {
-    msg.id = frame[1];
-    msg.byteCnt = frame[2];
-    std::memcpy(msg.data, frame + 3, msg.byteCnt);
-    msg.checksum = frame[3 + msg.byteCnt];
-}
-
 int CKearfottLink::ComputeChecksum(const KearfottMsg& msg) const {
     return KearfottChecksum(msg);
 }

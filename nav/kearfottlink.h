@@ -54,8 +54,7 @@ public:
         KearfottMsg msg;
         size_t at = 0;
         for (size_t i = 0; i < m_batchFrames; ++i) {
-            MsgOfFrame(m_batch + at, msg);
-            at += m_batchLengths[i];
+            at += ReadKearfottFrame(m_batch + at, msg);
             HandleMsg(msg);
             onMsg(static_cast<const KearfottMsg&>(msg));
         }
@@ -120,7 +119,6 @@ private:
 
     // One read into the framer; the accepted frames land in the batch and are logged.
     int ReadFrames();
-    static void MsgOfFrame(const uint8_t* frame, KearfottMsg& msg);
 
     CRawLog m_rawLog;
     CKearfottFramer m_framer;

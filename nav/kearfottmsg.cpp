@@ -16,3 +16,11 @@ size_t BuildKearfottFrame(const KearfottMsg& msg, uint8_t* out) {
     out[3 + msg.byteCnt] = msg.checksum;
     return msg.byteCnt + 4u;
 }
+
+size_t ReadKearfottFrame(const uint8_t* frame, KearfottMsg& msg) {
+    msg.id = frame[1];
+    msg.byteCnt = frame[2];
+    std::memcpy(msg.data, frame + 3, msg.byteCnt);
+    msg.checksum = frame[3 + msg.byteCnt];
+    return msg.byteCnt + 4u;
+}

@@ -24,3 +24,7 @@ uint8_t KearfottChecksum(const KearfottMsg& msg);
 // Writes the frame of msg (sync, id, count, payload, msg.checksum as stored) into `out`,
 // which holds at least kKearfottMaxFrame bytes; returns its length, byteCnt + 4.
 size_t BuildKearfottFrame(const KearfottMsg& msg, uint8_t* out);
+// The inverse: reads the message of the frame at `frame` (its header's count N says how
+// long it is; N + 4 bytes must be there) into msg, checksum as it came, not checked;
+// returns the frame's length.
+size_t ReadKearfottFrame(const uint8_t* frame, KearfottMsg& msg);

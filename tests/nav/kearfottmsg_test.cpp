@@ -39,7 +39,7 @@ TEST(KearfottChecksum, XorOfIdCountAndPayloadOnly) {
     }
 }
 
-TEST(BuildKearfottFrame, LaysSyncIdCountPayloadAndStoredChecksum) {
+TEST(KearfottFrame, BuildLaysSyncIdCountPayloadAndStoredChecksumAndReadTakesThemBack) {
     struct Row {
         const char* name;
         uint8_t id;
@@ -61,6 +61,13 @@ TEST(BuildKearfottFrame, LaysSyncIdCountPayloadAndStoredChecksum) {
         std::copy(r.payload.begin(), r.payload.end(), msg.data);
         msg.checksum = r.checksum;
         EXPECT_EQ(FrameOf(msg), r.expected) << r.name;
+
+        // Reading the frame gives the message back, its checksum as it came.
+        KearfottMsg read{};
+        EXPECT_EQ(ReadKearfottFrame(r.expected.data(), read), r.expected.size()) << r.name;
+        EXPECT_EQ(read.id, r.id) << r.name;
+        EXPECT_EQ(Bytes(read.data, read.data + read.byteCnt), r.payload) << r.name;
+        EXPECT_EQ(read.checksum, r.checksum) << r.name;
     }
 }
 
