@@ -57,8 +57,10 @@ public:
                                         static_cast<size_t>(m_format.maxLength - m_len));
             const char* pFeed = static_cast<const char*>(std::memchr(p, '\n', fit));
             const size_t upTo = pFeed != nullptr ? static_cast<size_t>(pFeed - p) : fit;
-            if (m_format.start != '\0' && std::memchr(p, m_format.start, upTo) != nullptr) {
-                p = static_cast<const char*>(std::memchr(p, m_format.start, upTo));
+            const void* pCut =
+                m_format.start != '\0' ? std::memchr(p, m_format.start, upTo) : nullptr;
+            if (pCut != nullptr) {
+                p = static_cast<const char*>(pCut);
                 m_bInLine = false;  // the line is cut: it is dropped, the next begins here
                 continue;
             }
