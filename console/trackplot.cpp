@@ -24,9 +24,8 @@ constexpr int kMaxTimeTicks = 7;
 constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
 constexpr COLORREF kPressureDepthColour = Rgb(0, 150, 60);
 
-// Labels in kilometres once the grid steps a kilometre or more, metres below.
-std::vector<PlotTick> DistanceTicks(double lo, double hi, double step) {
-    const double unit = step >= kKilometre ? kKilometre : 1.0;
+// The ticks from lo to hi, each labelled with its value in `unit`s.
+std::vector<PlotTick> LabelledTicks(double lo, double hi, double step, double unit) {
     std::vector<PlotTick> ticks;
     for (double value : TicksBetween(lo, hi, step)) {
         char label[32];
@@ -34,6 +33,11 @@ std::vector<PlotTick> DistanceTicks(double lo, double hi, double step) {
         ticks.push_back(PlotTick{value, label});
     }
     return ticks;
+}
+
+// Labels in kilometres once the grid steps a kilometre or more, metres below.
+std::vector<PlotTick> DistanceTicks(double lo, double hi, double step) {
+    return LabelledTicks(lo, hi, step, step >= kKilometre ? kKilometre : 1.0);
 }
 
 std::string Caption(const char* axis, double step) {
@@ -130,11 +134,7 @@ DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
         NiceRange(shallowest - margin, deepest + margin, kDepthMinSpan, kDepthMaxIntervals);
     plot.topDepth = range.lo;
     plot.bottomDepth = range.hi;
-    for (double value : TicksBetween(range.lo, range.hi, range.step)) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%g", value);
-        plot.depthTicks.push_back(PlotTick{value, label});
-    }
+    plot.depthTicks = LabelledTicks(range.lo, range.hi, range.step, 1.0);
     for (double t : UtcTimeTicks(plot.startUtc, plot.endUtc, kMaxTimeTicks))
         plot.timeTicks.push_back(PlotTick{t, UtcHourMinute(t)});
     plot.timeCaption = "UTC";

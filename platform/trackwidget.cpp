@@ -68,6 +68,34 @@ struct AxisMap {
     double operator()(double value) const { return from + (value - lo) / (hi - lo) * (to - from); }
 };
 
+// A plot's background, grid lines at the ticks, the ticks' labels (x below the plot, y
+// left of it, in the area's axis strip) and the two axis captions.
+void PaintAxes(QPainter& painter, const QRect& area, const QRectF& plot, const AxisMap& x,
+               const AxisMap& y, const std::vector<PlotTick>& xTicks,
+               const std::vector<PlotTick>& yTicks, const std::string& xCaption,
+               const std::string& yCaption) {
+    painter.fillRect(plot, kPlotBackground);
+    painter.setPen(QPen(kGrid, 1.0));
+    for (const PlotTick& tick : xTicks) {
+        painter.drawLine(QPointF(x(tick.value), plot.top()), QPointF(x(tick.value), plot.bottom()));
+    }
+    for (const PlotTick& tick : yTicks) {
+        painter.drawLine(QPointF(plot.left(), y(tick.value)), QPointF(plot.right(), y(tick.value)));
+    }
+    painter.setPen(kText);
+    for (const PlotTick& tick : xTicks) {
+        DrawLabelBelow(painter, plot, x(tick.value), Text(tick.label));
+    }
+    for (const PlotTick& tick : yTicks) {
+        painter.drawText(
+            QRectF(area.left(), y(tick.value) - kLabelHeight / 2.0, kAxisWidth - 4.0, kLabelHeight),
+            Qt::AlignRight | Qt::AlignVCenter, Text(tick.label));
+    }
+    painter.drawText(QRectF(plot.left(), plot.bottom() + kLabelHeight, plot.width(), kLabelHeight),
+                     Qt::AlignCenter, Text(xCaption));
+    DrawUpwardText(painter, area.left() + kLabelHeight / 2.0, plot.center().y(), Text(yCaption));
+}
+
 }  // namespace
 
 CTrackWidget::CTrackWidget(CTrackWindow& owner, QWidget* pParent)
@@ -130,31 +158,8 @@ void CTrackWidget::PaintPlan(QPainter& painter, const QRect& area) const {
     const QRectF square(area.left() + kAxisWidth, top, room, room);
     const AxisMap x{plan.minEast, plan.minEast + plan.side, square.left(), square.right()};
     const AxisMap y{plan.minNorth, plan.minNorth + plan.side, square.bottom(), square.top()};
-    painter.fillRect(square, kPlotBackground);
-
-    painter.setPen(QPen(kGrid, 1.0));
-    for (const PlotTick& tick : plan.eastTicks) {
-        painter.drawLine(QPointF(x(tick.value), square.top()),
-                         QPointF(x(tick.value), square.bottom()));
-    }
-    for (const PlotTick& tick : plan.northTicks) {
-        painter.drawLine(QPointF(square.left(), y(tick.value)),
-                         QPointF(square.right(), y(tick.value)));
-    }
-    painter.setPen(kText);
-    for (const PlotTick& tick : plan.eastTicks) {
-        DrawLabelBelow(painter, square, x(tick.value), Text(tick.label));
-    }
-    for (const PlotTick& tick : plan.northTicks) {
-        painter.drawText(
-            QRectF(area.left(), y(tick.value) - kLabelHeight / 2.0, kAxisWidth - 4.0, kLabelHeight),
-            Qt::AlignRight | Qt::AlignVCenter, Text(tick.label));
-    }
-    painter.drawText(
-        QRectF(square.left(), square.bottom() + kLabelHeight, square.width(), kLabelHeight),
-        Qt::AlignCenter, Text(plan.eastCaption));
-    DrawUpwardText(painter, area.left() + kLabelHeight / 2.0, square.center().y(),
-                   Text(plan.northCaption));
+    PaintAxes(painter, area, square, x, y, plan.eastTicks, plan.northTicks, plan.eastCaption,
+              plan.northCaption);
 
     painter.save();
     painter.setClipRect(square);
@@ -246,27 +251,8 @@ void CTrackWidget::PaintDepth(QPainter& painter, const QRect& area) const {
         legendX -= 2.0 * kMargin;
     }
 
-    painter.fillRect(box, kPlotBackground);
-    painter.setPen(QPen(kGrid, 1.0));
-    for (const PlotTick& tick : plot.timeTicks) {
-        painter.drawLine(QPointF(x(tick.value), box.top()), QPointF(x(tick.value), box.bottom()));
-    }
-    for (const PlotTick& tick : plot.depthTicks) {
-        painter.drawLine(QPointF(box.left(), y(tick.value)), QPointF(box.right(), y(tick.value)));
-    }
-    painter.setPen(kText);
-    for (const PlotTick& tick : plot.timeTicks) {
-        DrawLabelBelow(painter, box, x(tick.value), Text(tick.label));
-    }
-    for (const PlotTick& tick : plot.depthTicks) {
-        painter.drawText(
-            QRectF(area.left(), y(tick.value) - kLabelHeight / 2.0, kAxisWidth - 4.0, kLabelHeight),
-            Qt::AlignRight | Qt::AlignVCenter, Text(tick.label));
-    }
-    painter.drawText(QRectF(box.left(), box.bottom() + kLabelHeight, box.width(), kLabelHeight),
-                     Qt::AlignCenter, Text(plot.timeCaption));
-    DrawUpwardText(painter, area.left() + kLabelHeight / 2.0, box.center().y(),
-                   Text(plot.depthCaption));
+    PaintAxes(painter, area, box, x, y, plot.timeTicks, plot.depthTicks, plot.timeCaption,
+              plot.depthCaption);
 
     painter.save();
     painter.setClipRect(box);
