@@ -2,6 +2,7 @@
 // navigation display greyed while the navigator is silent, the status file, and the timer's
 // part in healing links (connect bounds, reconnects, reopens, the sonar client's open
 // retries). Window thread only.
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -46,14 +47,41 @@ void CtarvelDlg::TendLinks(CLinkHealth::Clock::time_point now) {
     ShowDisplayFrozen(now);
 }
 
+std::array<CtarvelDlg::ButtonColour, 6> CtarvelDlg::LinkColours(
+    CLinkHealth::Clock::time_point now) {
+    return {{{&m_btnKearfott, LinkColour(m_kearfottHealth, now)},
+             {&m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now)},
+             {&m_btnWinfrog, LinkColour(m_winfrogHealth, now)},
+             {&m_btnReson, LinkColour(m_resonHealth, now)},
+             {&m_btnRock, LinkColour(m_rockHealth, now)},
+             {&m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now)}}};
+}
+
 bool CtarvelDlg::ShowLinkColours(CLinkHealth::Clock::time_point now) {
-    bool bChanged = ShowColour(m_btnKearfott, LinkColour(m_kearfottHealth, now));
-    bChanged |= ShowColour(m_btnParosci, LinkColour(m_depthHealth, m_ctdHealth, now));
-    bChanged |= ShowColour(m_btnWinfrog, LinkColour(m_winfrogHealth, now));
-    bChanged |= ShowColour(m_btnReson, LinkColour(m_resonHealth, now));
-    bChanged |= ShowColour(m_btnRock, LinkColour(m_rockHealth, now));
-    bChanged |= ShowColour(m_btn3DatDepth, LinkColour(m_3DatDepthHealth, now));
+    bool bChanged = false;
+    for (const ButtonColour& shown : LinkColours(now))
+        bChanged |= ShowColour(*shown.pButton, shown.back);
     return bChanged;
+}
+
+bool CtarvelDlg::LinksWantTicks(CLinkHealth::Clock::time_point now) {
+    for (const CSerialLink* pLink : {&m_kearfottLink, &m_winfrogLink})
+        if (pLink->WantsTicks())
+            return true;
+    for (const CStreamLink* pLink : {&m_depthLink, &m_ctdLink, &m_lidarLink})
+        if (pLink->WantsTicks())
+            return true;
+    if (m_pReson && !m_pReson->IsReady() && !m_pReson->HasGivenUp())
+        return true;
+    for (const ButtonColour& shown : LinkColours(now))
+        if (shown.pButton->GetBackColour() != shown.back)
+            return true;
+    return DisplayFrozen(now) != m_bDisplayFrozen;
+}
+
+CLinkHealth::Clock::time_point CtarvelDlg::NextSilence() const {
+    return std::min({m_kearfottHealth.SilentAfter(), m_winfrogHealth.SilentAfter(),
+                     m_depthHealth.SilentAfter(), m_ctdHealth.SilentAfter()});
 }
 
 void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
@@ -69,10 +97,14 @@ void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
     SetDlgItemToolTip(kId3DatDepth, LinkSummary("lidar unit", m_3DatDepthHealth, now));
 }
 
-void CtarvelDlg::ShowDisplayFrozen(CLinkHealth::Clock::time_point now) {
+bool CtarvelDlg::DisplayFrozen(CLinkHealth::Clock::time_point now) const {
     // Values that no longer change are shown as such: greyed while the navigator's link
     // is open but not delivering.
-    const bool bFrozen = m_bKearfottOpen && m_kearfottHealth.State(now) != ELinkState::Live;
+    return m_bKearfottOpen && m_kearfottHealth.State(now) != ELinkState::Live;
+}
+
+void CtarvelDlg::ShowDisplayFrozen(CLinkHealth::Clock::time_point now) {
+    const bool bFrozen = DisplayFrozen(now);
     if (bFrozen == m_bDisplayFrozen)
         return;
     m_bDisplayFrozen = bFrozen;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "console/depthlistline.h"
 #include "console/tarveldlg.h"
 
@@ -31,6 +33,30 @@ void CtarvelDlg::OnTimer(int /*id*/) {
     }
     if (s_tickCount++ == kCommandCycleTick)
         RunCommandCycle();
+}
+
+int CtarvelDlg::IdleTicksAhead(int /*id*/) {
+    // The coming ticks take s_tickCount, s_tickCount + 1, ...: the one that takes
+    // kCommandCycleTick runs the command cycle.
+    const int untilCycle = kCommandCycleTick - s_tickCount;
+    if (untilCycle <= 0 || (m_bKearfottOpen && m_pKearfott->m_bMsg7Pending))
+        return 0;
+    const auto now = Now();
+    if (LinksWantTicks(now))
+        return 0;
+    // The k-th coming tick (from 0) falls at most k + 1 periods from now: those that fall
+    // before the next second and before any input's silence limit find nothing to do.
+    const auto until = std::min(m_nextSecond, NextSilence());
+    if (until <= now)
+        return 0;
+    const auto byTime = (until - now - CLinkHealth::Clock::duration(1)) /
+                        std::chrono::milliseconds(kPollPeriodMs);
+    return static_cast<int>(std::min<long long>(untilCycle, byTime));
+}
+
+void CtarvelDlg::OnTicksPassedOver(int /*id*/, int count) {
+    s_tickCount += count;
+    m_ticksPassedOver += count;
 }
 
 void CtarvelDlg::RunCommandCycle() {

@@ -60,13 +60,15 @@ ELinkState CLinkHealth::State(Clock::time_point now) const {
         case EBase::Open:
             break;
     }
-    if (m_bInput) {
-        const Clock::time_point last =
-            m_bDelivered && m_lastDelivery > m_openedAt ? m_lastDelivery : m_openedAt;
-        if (now - last > m_silence)
-            return ELinkState::Silent;
-    }
-    return ELinkState::Live;
+    return now > SilentAfter() ? ELinkState::Silent : ELinkState::Live;
+}
+
+CLinkHealth::Clock::time_point CLinkHealth::SilentAfter() const {
+    if (!m_bInput || m_base != EBase::Open)
+        return Clock::time_point::max();
+    const Clock::time_point last =
+        m_bDelivered && m_lastDelivery > m_openedAt ? m_lastDelivery : m_openedAt;
+    return last + m_silence;
 }
 
 double CLinkHealth::SecondsSinceDelivery(Clock::time_point now) const {

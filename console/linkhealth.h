@@ -46,6 +46,9 @@ public:
     void NoteError(const std::string& why) { m_lastError = why; }
 
     ELinkState State(Clock::time_point now) const;
+    // The instant after which an open input counts as silent if nothing more arrives;
+    // time_point::max() for an output, or a link that is not open.
+    Clock::time_point SilentAfter() const;
     // True once the link has been open, whatever it is now: its button is never red again.
     bool WasEverOpen() const { return m_bEverOpen; }
     // Seconds since the link last delivered (or sent); negative when it never has.

@@ -59,6 +59,9 @@ public:
     void Pause();
     void Resume();
 
+    // True while the timer has work here: a paused link to serve, a lost device to look for.
+    bool WantsTicks() const { return m_bPaused || m_bLost; }
+
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
     // The device path a press opened, for what is said.
     std::string Device() const { return CSerialPort::DeviceName(m_portNumber); }

@@ -56,6 +56,9 @@ public:
     // From the timer: gives up a connect past its bound, starts a reconnect that is due.
     void OnTick(Clock::time_point now);
 
+    // True while the timer has work here: a connect to bound, a reconnect to start.
+    bool WantsTicks() const { return m_bConnecting || m_bLost; }
+
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
 
 private:

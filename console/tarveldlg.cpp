@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kPollTimer = 1;
-constexpr int kPollPeriodMs = 25;
 constexpr int kListColumnWidthPx = 400;
 constexpr int kOkResult = 1;
 constexpr int kOkExitCode = 1;
@@ -121,6 +119,8 @@ CtarvelDlg::~CtarvelDlg() {
 void CtarvelDlg::Wake(int (CtarvelDlg::*poll)()) {
     const CTickStats::CScope timing(m_pWakeStats.get());
     (this->*poll)();
+    // What arrived may give the next tick work (a text to list, a colour to change).
+    RecheckTimer(kPollTimer);
 }
 
 std::function<void()> CtarvelDlg::Waker(int (CtarvelDlg::*poll)()) {
@@ -221,6 +221,7 @@ void CtarvelDlg::ReportTickStats() {
         return;
     DiagErr("%s\n", m_pTickStats->Summary("tick stats", "ticks").c_str());
     DiagErr("%s\n", m_pWakeStats->Summary("wake-up stats", "wake-ups").c_str());
+    DiagErr("ticks passed over, having nothing to do: %lld\n", m_ticksPassedOver);
     m_pTickStats.reset();
     m_pWakeStats.reset();
 }

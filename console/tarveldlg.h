@@ -10,6 +10,7 @@
 // start-up and the tests can read them as the operator reads the window.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ public:
     // status file); every 21st tick runs the command cycle. Timed into the tick
     // statistics when the settings ask for them.
     void OnTimer(int id) override;
+    // The window is not woken for ticks that would do nothing: none that lists a text,
+    // tends a link that needs it, changes a colour, reaches a link's silence limit or the
+    // next second, or runs the command cycle. Those passed over still count towards it.
+    int IdleTicksAhead(int id) override;
+    void OnTicksPassedOver(int id, int count) override;
 
     // Each serves its link once, as its readiness watch does on a wake-up: one read of
     // what has arrived, never waiting for more; a frame, line or record still arriving is
@@ -213,12 +219,24 @@ private:
     // Link health (dlghealth.cpp). From the timer: connect bounds, reconnects, reopens
     // and the sonar client's open retries; then the colours, the greyed display.
     void TendLinks(CLinkHealth::Clock::time_point now);
+    struct ButtonColour {
+        CClrButton* pButton;
+        COLORREF back;
+    };
+    // Each of the six buttons with the colour its links' states give it at `now`.
+    std::array<ButtonColour, 6> LinkColours(CLinkHealth::Clock::time_point now);
     // The six buttons' colours from their links' states; a colour is set only when it
     // changes. True when one changed.
     bool ShowLinkColours(CLinkHealth::Clock::time_point now);
+    // True while the next tick has work for the links: a link it serves or heals, the
+    // sonar client's opens, a colour or the greyed display that no longer shows `now`.
+    bool LinksWantTicks(CLinkHealth::Clock::time_point now);
+    // The earliest instant after which an open input turns silent if nothing arrives.
+    CLinkHealth::Clock::time_point NextSilence() const;
     // The six buttons' tool tips: each link's figures and last error.
     void ShowLinkToolTips(CLinkHealth::Clock::time_point now);
     // The navigation and DVL fields greyed while the navigator is not live.
+    bool DisplayFrozen(CLinkHealth::Clock::time_point now) const;
     void ShowDisplayFrozen(CLinkHealth::Clock::time_point now);
     // Rewrites the status file, when one is set.
     void WriteStatusFile(CLinkHealth::Clock::time_point now);
@@ -234,11 +252,16 @@ private:
     int PortListNumber(int id);
     std::string AddressText(int id);
 
+    // The timer that ticks the console, and its period.
+    static constexpr int kPollTimer = 1;
+    static constexpr int kPollPeriodMs = 25;
+
     ConsoleSettings m_settings;
     ExitFn m_pfnExit;
     NowFn m_pfnNow;
     std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
     std::unique_ptr<CTickStats> m_pWakeStats;  // wake-ups of the watches; null as above
+    long long m_ticksPassedOver = 0;
 
     // The links' opening, serving and healing (seriallink.h, streamlink.h); each owns the
     // readiness watch of its descriptor and drops it before the descriptor closes.

@@ -128,6 +128,12 @@ void CDialog::KillTimer(int id) {
     }
 }
 
+void CDialog::RecheckTimer(int id) {
+    if (m_pWindow != nullptr) {
+        m_pWindow->RecheckTimer(id);
+    }
+}
+
 bool CDialog::SaveScreenshot(const std::string& path) {
     return m_pWindow != nullptr && m_pWindow->grab().save(QString::fromStdString(path), "PNG");
 }

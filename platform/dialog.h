@@ -3,7 +3,9 @@
 // of the dialog through the virtual operations below.
 //
 // Everything runs on the window thread. OnTimer is never re-entered: ticks that fall
-// due while any handler runs are dropped, not made up.
+// due while any handler runs are dropped, not made up. The timer does not wake the
+// process for ticks that IdleTicksAhead says have nothing to do; they are counted to
+// OnTicksPassedOver instead.
 #pragma once
 
 #include <functional>
@@ -71,6 +73,10 @@ public:
     // Starts (or restarts) the periodic timer; ticks arrive at OnTimer(id).
     void SetTimer(int id, int periodMs);
     void KillTimer(int id);
+    // Something that ran outside the dialog's handlers (a readiness wake-up) may have
+    // given timer `id`'s coming ticks work: IdleTicksAhead is asked again. The operator's
+    // presses need no call: the window asks after each.
+    void RecheckTimer(int id);
 
     // Renders the whole window into a PNG file; true when written.
     bool SaveScreenshot(const std::string& path);
@@ -80,6 +86,12 @@ public:
 protected:
     virtual bool OnInitDialog() { return true; }
     virtual void OnTimer(int /*id*/) {}
+    // How many of timer `id`'s coming ticks would find nothing to do: the process is not
+    // woken for them. Asked after each tick, after each press and at RecheckTimer. Ticks
+    // that would act on the time (a deadline, a count of ticks) are not idle.
+    virtual int IdleTicksAhead(int /*id*/) { return 0; }
+    // `count` idle ticks of timer `id` went by without a call to OnTimer.
+    virtual void OnTicksPassedOver(int /*id*/, int /*count*/) {}
     // A click of push button `id` (the owner-drawn ones included). Default: the OK
     // button (1) calls OnOK, Cancel (2) calls OnCancel.
     virtual void OnCommand(int id);

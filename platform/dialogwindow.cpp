@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -85,7 +84,7 @@ QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
             pButton->setDefault(spec.kind == EControlKind::DefPushButton);
             const int id = spec.id;
             connect(pButton, &QPushButton::clicked, this,
-                    [this, id] { RunHandler([this, id] { m_owner.OnCommand(id); }); });
+                    [this, id] { RunInputHandler([this, id] { m_owner.OnCommand(id); }); });
             pWidget = pButton;
             break;
         }
@@ -204,21 +203,21 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
 }
 
 void CDialogWindow::StartTimer(int id, int periodMs) {
-    QTimer*& pTimer = m_timers[id];
-    if (pTimer == nullptr) {
-        pTimer = new QTimer(this);
-        pTimer->setTimerType(Qt::PreciseTimer);
-        connect(pTimer, &QTimer::timeout, this, [this, id] { Tick(id); });
-    }
-    pTimer->start(periodMs);
+    CTickTimer::Handlers handlers;
+    handlers.idleTicksAhead = [this, id] { return m_owner.IdleTicksAhead(id); };
+    handlers.onTick = [this, id](int passedOver) { Tick(id, passedOver); };
+    handlers.onPassedOver = [this, id](int count) { m_owner.OnTicksPassedOver(id, count); };
+    m_timers[id] = std::make_unique<CTickTimer>(periodMs, std::move(handlers));
 }
 
 void CDialogWindow::StopTimer(int id) {
+    m_timers.erase(id);
+}
+
+void CDialogWindow::RecheckTimer(int id) {
     const auto it = m_timers.find(id);
-    if (it != m_timers.end()) {
-        delete it->second;
-        m_timers.erase(it);
-    }
+    if (it != m_timers.end() && !m_bInHandler)
+        it->second->Recheck();
 }
 
 int CDialogWindow::ExecHidden() {
@@ -245,10 +244,12 @@ void CDialogWindow::done(int code) {
 }
 
 void CDialogWindow::reject() {
-    RunHandler([this] { m_owner.OnCancel(); });
+    RunInputHandler([this] { m_owner.OnCancel(); });
 }
 
-void CDialogWindow::Tick(int id) {
+void CDialogWindow::Tick(int id, int passedOver) {
+    if (passedOver > 0)
+        m_owner.OnTicksPassedOver(id, passedOver);
     if (!m_bInHandler) {
         RunHandler([this, id] { m_owner.OnTimer(id); });
     }
@@ -269,7 +270,7 @@ bool CDialogWindow::Ask(const std::string& text, std::function<void(bool bYes)> 
         // Cleared first: the answer may end the dialog (done) or ask again.
         m_pQuestion = nullptr;
         pBox->deleteLater();
-        RunHandler([&] { onAnswer(bYes); });
+        RunInputHandler([&] { onAnswer(bYes); });
     });
     // Window-modal and without a loop of its own: ticks and readiness keep being served
     // while the question is up; only input to this window waits for the answer.

@@ -7,15 +7,16 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dialogtemplate.h"
+#include "platform/ticktimer.h"
 
 class CDialog;
 class QEventLoop;
 class QMessageBox;
-class QTimer;
 
 class CDialogWindow : public QDialog {
 public:
@@ -31,6 +32,9 @@ public:
 
     void StartTimer(int id, int periodMs);
     void StopTimer(int id);
+    // Something outside the owner's handlers (a readiness wake-up) may have given timer
+    // `id`'s coming ticks work.
+    void RecheckTimer(int id);
 
     // Runs the dialog's loop without showing the window, as exec() does with it shown.
     // Returns the code given to done().
@@ -75,14 +79,21 @@ private:
         fn();
         m_bInHandler = bWasInHandler;
     }
-    void Tick(int id);
+    // The same for a handler of the operator's input, which may give the timers' ticks
+    // work (a press starts a connect): the timers ask their owner again after it.
+    template <typename Fn>
+    void RunInputHandler(Fn fn) {
+        RunHandler(fn);
+        for (auto& [id, pTimer] : m_timers) pTimer->Recheck();
+    }
+    void Tick(int id, int passedOver);
 
     CDialog& m_owner;
     std::map<int, ControlEntry> m_items;
     std::vector<LayoutEntry> m_layout;  // every control, labels and frames included
     QSize m_baseSize;                   // the template's size in pixels
     QPointer<QMessageBox> m_pQuestion;  // null while no question is up
-    std::map<int, QTimer*> m_timers;
+    std::map<int, std::unique_ptr<CTickTimer>> m_timers;
     // Set while any handler of the owner runs: a tick that falls due then is dropped.
     bool m_bInHandler = false;
     QEventLoop* m_pHiddenLoop = nullptr;  // set while ExecHidden runs

@@ -1,6 +1,8 @@
 // The console's dialog, built offscreen without showing it; ticks are driven by calling
 // the timer handler, each after the links that are ready have been served, as the event
-// loop does. The dialog's clock is the test's: it moves 25 ms a tick (and when the test
+// loop does. As the window's timer does, a tick that the dialog says is idle is passed
+// over, counted but not run, so every test also checks that such a tick had nothing to
+// do. The dialog's clock is the test's: it moves 25 ms a tick (and when the test
 // moves it), so silence limits, connect bounds and reconnect waits run on ticks, not on
 // the machine's pace. Each test runs in a fresh folder (the raw log lands there) whose
 // COM<N> entries are the only serial devices the console can open.
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -73,6 +76,7 @@ protected:
             // Only the test ticks: the window's own timer would add ticks whenever the
             // test lets the event loop run.
             m_pDlg->KillTimer(1);
+            m_idleTicks = 0;
         }
         return *m_pDlg;
     }
@@ -80,8 +84,16 @@ protected:
     void Tick(int count) {
         for (int i = 0; i < count; ++i) {
             CApplication::ProcessEvents(0);
+            // What was served, or what the test did, may have given the coming ticks work.
+            m_idleTicks = std::min(m_idleTicks, Dialog().IdleTicksAhead(1));
             s_now += std::chrono::milliseconds(25);
+            if (m_idleTicks > 0) {
+                --m_idleTicks;
+                Dialog().OnTicksPassedOver(1, 1);
+                continue;
+            }
             Dialog().OnTimer(1);
+            m_idleTicks = Dialog().IdleTicksAhead(1);
         }
     }
 
@@ -105,4 +117,5 @@ protected:
     std::string m_address;
     ConsoleSettings m_settings;
     std::unique_ptr<CtarvelDlg> m_pDlg;
+    int m_idleTicks = 0;  // coming ticks the dialog said are idle
 };

@@ -59,7 +59,10 @@ TEST_F(FaultTest, TickStatsReportedOnceAtExit) {
         RestartConsole();
         output.Take();
         EXPECT_EQ(output.Out(), "");
-        EXPECT_EQ(CountOf(output.Err(), "tick stats: 5 ticks, longest "), 1) << output.Err();
+        // With no link open, the four ticks after the first have nothing to do.
+        EXPECT_EQ(CountOf(output.Err(), "tick stats: 1 ticks, longest "), 1) << output.Err();
+        EXPECT_EQ(CountOf(output.Err(), "ticks passed over, having nothing to do: 4\n"), 1)
+            << output.Err();
     }
 }
 

@@ -196,6 +196,55 @@ TEST(Dialog, TimerTicksNeverNestInsideAnotherHandler) {
     EXPECT_EQ(dlg.m_ticks[1] + dlg.m_ticks[2], ticks) << "ticks after KillTimer";
 }
 
+// A dialog that says the three ticks after each of its timer's ticks are idle (or as many
+// as m_idleAhead says).
+class CIdleTickDialog : public CDialog {
+public:
+    static constexpr int kPeriodMs = 5;
+    CIdleTickDialog() : CDialog(TestTemplate()) {}
+
+    int m_idleAhead = 3;
+    int m_ticks = 0;
+    int m_passedOver = 0;
+
+    // Runs the event loop until the dialog has had `want` ticks; the deadline only stops
+    // a hung test.
+    void RunUntilTicks(int want) {
+        const QDeadlineTimer watchdog(10000);
+        while (m_ticks < want && !watchdog.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, kPeriodMs);
+        return true;
+    }
+    void OnTimer(int) override { ++m_ticks; }
+    int IdleTicksAhead(int) override { return m_idleAhead; }
+    void OnTicksPassedOver(int, int count) override { m_passedOver += count; }
+};
+
+TEST(Dialog, IdleTicksAreCountedButNotWokenFor) {
+    CIdleTickDialog dlg;
+    dlg.Create();
+    dlg.RunUntilTicks(4);
+    ASSERT_GE(dlg.m_ticks, 4);
+    // The first tick came before the dialog was asked; three idle ones before each other.
+    EXPECT_EQ(dlg.m_passedOver, 3 * (dlg.m_ticks - 1));
+
+    // A wait of some fifty seconds, which the dialog ends when it finds work.
+    dlg.m_idleAhead = 10000;
+    dlg.RunUntilTicks(dlg.m_ticks + 1);
+    const int ticks = dlg.m_ticks;
+    dlg.m_idleAhead = 0;
+    dlg.RecheckTimer(1);
+    dlg.RunUntilTicks(ticks + 1);
+    EXPECT_GT(dlg.m_ticks, ticks) << "the wait went on after the recheck";
+    dlg.KillTimer(1);
+}
+
 // A button that paints itself one flat colour, to find it in a screenshot.
 class CFlatButton : public COwnerDrawButton {
 public:
