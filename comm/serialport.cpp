@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -115,6 +116,7 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
 
     m_hPort = fd.Release();
     m_bOpen = 1;
+    m_readinessThreshold = 1;
     m_openError.clear();
     return 1;
 }
@@ -159,12 +161,27 @@ int CSerialPort::Read(void* buf, int limit) {
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return 0;
-        // With VMIN 1 an empty line is EAGAIN: end of file (a hung-up line) and errors
+        // Non-blocking, an empty line is EAGAIN: end of file (a hung-up line) and errors
         // such as EIO (a pseudo-terminal whose other end closed, a device unplugged)
         // mean the device has gone.
         m_bGone = 1;
         return 0;
     }
+}
+
+void CSerialPort::SetReadinessThreshold(int bytes) {
+    bytes = std::clamp(bytes, 1, 255);
+    if (!m_bOpen || m_hPort < 0 || bytes == m_readinessThreshold)
+        return;
+    // Readiness honours VMIN while VTIME is 0, as Open leaves it; a non-blocking read
+    // ignores both. A driver is not set up again for a change of the control characters
+    // alone, so the line's bytes are never disturbed.
+    termios t;
+    if (tcgetattr(m_hPort, &t) != 0)
+        return;
+    t.c_cc[VMIN] = static_cast<cc_t>(bytes);
+    if (tcsetattr(m_hPort, TCSANOW, &t) == 0)
+        m_readinessThreshold = bytes;
 }
 
 int CSerialPort::Write(const void* buf, int n) {

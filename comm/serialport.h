@@ -35,6 +35,12 @@ public:
     // the read fails. Never waits. A device that has gone (end of file, hang-up, I/O
     // error) also sets IsGone().
     int Read(void* buf, int limit);
+    // Readiness (a readiness watch, poll) reports the open port readable only once
+    // `bytes` have arrived (clamped to 1..255), or when the line hangs up; Read still
+    // delivers whatever there is. A reader that knows how many bytes it needs before it
+    // can act is then woken once for them, not for every piece of a slow line. Only the
+    // line's minimum read count (VMIN) changes, never its format; Open sets it back to 1.
+    void SetReadinessThreshold(int bytes);
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
     // The bytes are copied before the call returns.
@@ -63,5 +69,6 @@ private:
     int m_hPort;  // descriptor, -1 when closed
     int m_bOpen;
     int m_bGone;
+    int m_readinessThreshold = 1;
     std::string m_openError;
 };

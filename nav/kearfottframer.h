@@ -67,6 +67,13 @@ public:
 
     // Bytes of the frame begun so far (0 when hunting).
     size_t Pending() const { return m_len; }
+    // Bytes that must still come before anything can be judged: the rest of the frame
+    // begun so far once its byte count is known, else what the shortest frame (sync, ID,
+    // a count of 0, checksum) still lacks.
+    size_t BytesToJudge() const {
+        const size_t length = m_len >= kHeader ? FrameLength() : kHeader + 1;
+        return length - m_len;
+    }
 
 private:
     static constexpr size_t kHeader = 3;  // sync, ID, count

@@ -27,8 +27,12 @@ CKearfottLink::~CKearfottLink() = default;
 int CKearfottLink::ReadFrames() {
     uint8_t bytes[kPollBytes];
     const int got = m_pPort->Read(bytes, kPollBytes);
-    if (got > 0)
+    if (got > 0) {
         m_framer.Feed(bytes, static_cast<size_t>(got), *this);
+        // A frame trickling in at line pace then wakes the window once, when it is whole,
+        // not for every piece.
+        m_pPort->SetReadinessThreshold(static_cast<int>(m_framer.BytesToJudge()));
+    }
     if (m_batchFrames > 0)
         m_rawLog.Append(m_batch, m_batchBytes, m_batchLengths, static_cast<int>(m_batchFrames));
     if (got == 0 && m_pPort->IsGone()) {

@@ -336,6 +336,64 @@ TEST(SerialPort, SecondOpenerIsTurnedAway) {
 }
 
 // A device that goes away reads nothing and says it has gone; an empty line does not.
+// True when readiness reports the port readable now.
+bool Readable(const CSerialPort& port) {
+    pollfd p{port.Fd(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+// A readiness threshold holds the wake-up back until that many bytes wait, but a read
+// still takes what there is, the line's format stays, a hang-up still wakes, and a new
+// open starts again from one byte.
+TEST(SerialPort, ReadinessThresholdHoldsTheWakeUpNotTheBytes) {
+    CPtyLine line;
+    CSerialPort port;
+    ASSERT_EQ(OpenNavigatorPort(port), 1);
+    termios before{};
+    ASSERT_EQ(tcgetattr(line.Slave(), &before), 0);
+    port.SetReadinessThreshold(10);
+    line.FarWrite("abcd");
+    ASSERT_EQ(AwaitQueued(port, 4), 4);
+    EXPECT_FALSE(Readable(port)) << "4 of 10 bytes";
+    line.FarWrite("efghij");
+    ASSERT_EQ(AwaitQueued(port, 10), 10);
+    EXPECT_TRUE(Readable(port)) << "10 of 10 bytes";
+    char buf[16];
+    EXPECT_EQ(port.Read(buf, 3), 3);
+    EXPECT_FALSE(Readable(port)) << "7 left of 10";
+    EXPECT_EQ(port.Read(buf, sizeof buf), 7) << "a read takes what there is";
+    termios after{};
+    ASSERT_EQ(tcgetattr(line.Slave(), &after), 0);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+
+    port.SetReadinessThreshold(0);  // counts as 1
+    line.FarWrite("k");
+    ASSERT_EQ(AwaitQueued(port, 1), 1);
+    EXPECT_TRUE(Readable(port));
+    EXPECT_EQ(port.Read(buf, sizeof buf), 1);
+
+    port.SetReadinessThreshold(300);  // counts as 255
+    line.FarWrite("l");
+    ASSERT_EQ(AwaitQueued(port, 1), 1);
+    EXPECT_FALSE(Readable(port));
+    line.CloseFarEnd();
+    EXPECT_TRUE(Readable(port)) << "a hang-up wakes whatever the threshold";
+}
+
+TEST(SerialPort, NewOpenWakesForOneByteAgain) {
+    CPtyLine line;
+    CSerialPort port;
+    ASSERT_EQ(OpenNavigatorPort(port), 1);
+    port.SetReadinessThreshold(10);
+    port.Close();
+    ASSERT_EQ(OpenNavigatorPort(port), 1);
+    line.FarWrite("a");
+    ASSERT_EQ(AwaitQueued(port, 1), 1);
+    EXPECT_TRUE(Readable(port));
+}
+
 TEST(SerialPort, VanishedDeviceReadsNothingAndIsGone) {
     CPtyLine line;
     CSerialPort port;

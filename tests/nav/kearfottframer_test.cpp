@@ -33,8 +33,35 @@ std::vector<std::string> Frames(const std::vector<Bytes>& chunks, bool bAbandon)
     return sink.m_events;
 }
 
-// Every row is fed whole, a byte at a time, and cut in two at every byte boundary: the
-// frames that come out must not depend on how the stream arrived.
+// A reader woken only once the bytes the framer needs to judge anything are there (as a
+// serial line with that readiness threshold wakes it) hands out every event at the very
+// byte that a reader fed byte by byte does: the threshold never delays a frame. At the
+// end, what it still holds is read (as a hung-up line is read to its end) before any
+// abandon.
+std::vector<std::string> FramesWokenAtThreshold(const Bytes& stream, bool bAbandon) {
+    CKearfottFramer framer;
+    CRecordingSink sink;
+    CKearfottFramer eager;
+    CRecordingSink eagerSink;
+    Bytes waiting;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        waiting.push_back(stream[i]);
+        if (waiting.size() >= framer.BytesToJudge()) {
+            framer.Feed(waiting.data(), waiting.size(), sink);
+            waiting.clear();
+        }
+        eager.Feed(&stream[i], 1, eagerSink);
+        EXPECT_EQ(sink.m_events, eagerSink.m_events) << "after byte " << i;
+    }
+    framer.Feed(waiting.data(), waiting.size(), sink);
+    if (bAbandon)
+        framer.Abandon(sink);
+    return sink.m_events;
+}
+
+// Every row is fed whole, a byte at a time, cut in two at every byte boundary, and as a
+// reader woken at the framer's threshold: the frames that come out must not depend on how
+// the stream arrived.
 TEST(KearfottFramer, SameFramesHoweverTheStreamIsCut) {
     const Bytes good = Frame(0x02, {0x01, 0x02});
     Bytes badSum = good;
@@ -79,6 +106,7 @@ TEST(KearfottFramer, SameFramesHoweverTheStreamIsCut) {
         std::vector<Bytes> bytes;
         for (uint8_t b : r.stream) bytes.push_back({b});
         EXPECT_EQ(Frames(bytes, r.bAbandon), r.events) << "byte by byte";
+        EXPECT_EQ(FramesWokenAtThreshold(r.stream, r.bAbandon), r.events) << "at the threshold";
         for (size_t cut = 1; cut < r.stream.size(); ++cut) {
             const Bytes head(r.stream.begin(), r.stream.begin() + cut);
             const Bytes tail(r.stream.begin() + cut, r.stream.end());
