@@ -4,7 +4,8 @@
 // the links' wake-ups).
 //
 //   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
-//                        [--console PATH] [--baseline-console PATH] [-- SIMULATOR OPTIONS...]
+//                        [--console PATH] [--baseline-console PATH [--rounds N]]
+//                        [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
 // simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
@@ -22,7 +23,11 @@
 //
 // --console runs another build of the console than the one this program was built
 // with; --baseline-console runs a second console after the first, the same way, and
-// prints both figures and their ratio (current / baseline).
+// prints both figures and their ratio (current / baseline). With --rounds N the two run
+// in turn N times each (current first in odd rounds, baseline first in even ones), and
+// the CPU figure is also given round by round and as the median of each console and of
+// the rounds' ratios: on a shared machine the cost of a wake-up drifts from minute to
+// minute, and a ratio taken within one round cancels most of that drift.
 //
 // Everything runs on 127.0.9.x and in a scratch folder.
 #include <algorithm>
@@ -243,6 +248,7 @@ int main(int argc, char** argv) {
     SOptions o;
     std::string exe = TARVEL_EXE;
     std::string baseline;
+    int rounds = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
@@ -257,6 +263,8 @@ int main(int argc, char** argv) {
             exe = argv[++i];
         } else if (arg == "--baseline-console" && i + 1 < argc) {
             baseline = argv[++i];
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::clamp(std::atoi(argv[++i]), 1, 20);
         } else if (arg == "--") {
             o.simExtra.assign(argv + i + 1, argv + argc);
             break;
@@ -264,7 +272,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: bench_system_console [--seconds N] [--no-position | "
                          "--unanswering-peers [--probe-hz N]] [--console PATH] "
-                         "[--baseline-console PATH] [-- SIM OPTIONS]\n");
+                         "[--baseline-console PATH [--rounds N]] [-- SIM OPTIONS]\n");
             return 2;
         }
     }
@@ -277,15 +285,43 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const SRun current = Run(exe, o);
-    if (!current.bOk)
-        return 1;
-    if (baseline.empty())
-        return 0;
-    const SRun base = Run(baseline, o);
-    if (!base.bOk)
-        return 1;
-    std::printf("current / baseline\n");
+    if (rounds > 1 && baseline.empty()) {
+        std::fprintf(stderr, "--rounds goes with --baseline-console\n");
+        return 2;
+    }
+
+    std::vector<double> currentCpu, baseCpu, ratios;
+    SRun current, base;
+    for (int round = 1; round <= rounds; ++round) {
+        if (rounds > 1)
+            std::printf("round %d of %d\n", round, rounds);
+        const bool bCurrentFirst = round % 2 == 1;
+        for (int turn = 0; turn < (baseline.empty() ? 1 : 2); ++turn) {
+            const bool bCurrent = (turn == 0) == bCurrentFirst;
+            SRun& run = bCurrent ? current : base;
+            run = Run(bCurrent ? exe : baseline, o);
+            if (!run.bOk)
+                return 1;
+        }
+        if (baseline.empty())
+            return 0;
+        currentCpu.push_back(current.cpuPerMinute);
+        baseCpu.push_back(base.cpuPerMinute);
+        if (base.cpuPerMinute > 0.0)
+            ratios.push_back(current.cpuPerMinute / base.cpuPerMinute);
+    }
+    if (rounds > 1) {
+        std::printf("CPU a minute, round by round (current / baseline):");
+        for (size_t i = 0; i < currentCpu.size(); ++i)
+            std::printf(" %.2f/%.2f", currentCpu[i], baseCpu[i]);
+        std::sort(currentCpu.begin(), currentCpu.end());
+        std::sort(baseCpu.begin(), baseCpu.end());
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("\n  medians: current %.3f s, baseline %.3f s; median ratio %.3g\n",
+                    Percentile(currentCpu, 0.5), Percentile(baseCpu, 0.5),
+                    ratios.empty() ? 0.0 : Percentile(ratios, 0.5));
+    }
+    std::printf("current / baseline%s\n", rounds > 1 ? " (the last round)" : "");
     PrintRatio("CPU a minute", current.cpuPerMinute, base.cpuPerMinute, "s");
     PrintRatio("longest handler", current.stats.LongestMs(), base.stats.LongestMs(), "ms");
     PrintRatio("tick 99th percentile",
