@@ -83,18 +83,7 @@ public:
     // -1 when the child had to be killed or did not exit normally.
     int Stop() {
         ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return m_status;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_status = -1;
-        return m_status;
+        return Wait(10);
     }
 
 private:
