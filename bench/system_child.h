@@ -129,6 +129,14 @@ private:
     int m_status = -1;
 };
 
+// How often `needle` occurs in `text` (a console's diagnostic lines, say).
+inline int CountOf(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
 // The line of `text` that starts with `prefix`, without its line end; empty when none.
 inline std::string LineStartingWith(const std::string& text, const std::string& prefix) {
     std::istringstream in(text);

@@ -80,18 +80,6 @@ struct SRun {
     double relayLongestMs = -1.0;  // --unanswering-peers only
 };
 
-int CountLines(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++count;
-    return count;
-}
-
-void PrintCpu(double cpu, double wall) {
-    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute, %.2f %% of a core\n", cpu, wall,
-                cpu * 60.0 / wall, 100.0 * cpu / wall);
-}
-
 SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
     CScratch scratch;
     const fs::path serial = scratch.Path() / "serial";
@@ -159,8 +147,8 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
     PrintCpu(cpu1 - cpu0, wall);
     PrintConsoleStats(run.stats);
     std::printf("  diagnostic lines: %d checksum error, %d only read, %d SS:, %d unknown ID\n",
-                CountLines(out, "checksum error"), CountLines(out, "only read"),
-                CountLines(out, "SS:"), CountLines(out, "unknown command ID"));
+                CountOf(out, "checksum error"), CountOf(out, "only read"),
+                CountOf(out, "SS:"), CountOf(out, "unknown command ID"));
     const std::string report = sim.Out();
     for (const char* prefix : {"navigator line:", "position line:", "depth server:", "sonar host:"})
         std::printf("  sim %s\n", LineStartingWith(report, prefix).c_str());
@@ -234,7 +222,7 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
         "included)\n",
         run.relayLongestMs);
     const std::string out = console.Out() + console.Err();
-    std::printf("  diagnostic lines: %d SS:\n", CountLines(out, "SS:"));
+    std::printf("  diagnostic lines: %d SS:\n", CountOf(out, "SS:"));
     return run;
 }
 

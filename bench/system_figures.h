@@ -82,6 +82,12 @@ inline void PrintConsoleStats(const SConsoleStats& s) {
                 part(s.wakeUps, "wake-ups").c_str());
 }
 
+// A process's CPU time `cpu` over `wall` seconds, as the system programs print it.
+inline void PrintCpu(double cpu, double wall) {
+    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute, %.2f %% of a core\n", cpu, wall,
+                cpu * 60.0 / wall, 100.0 * cpu / wall);
+}
+
 // The value below which `fraction` of the sorted samples lie (nearest rank).
 inline double Percentile(const std::vector<double>& sorted, double fraction) {
     const size_t rank =

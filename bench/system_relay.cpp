@@ -59,13 +59,6 @@ struct SRun {
     SConsoleStats stats;
 };
 
-int CountOf(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++count;
-    return count;
-}
-
 // True once the console has sent its first message on the navigator's line (it serves the
 // line from then on); otherwise says so with what the console printed.
 bool StartConsole(CChild& console, const CNavigatorLine& line, const std::string& exe) {
@@ -132,7 +125,7 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
     std::printf("  records %zu, frames without a record %zu, 'only read' lines %d\n",
                 run.latency.count, frames - run.latency.count, CountOf(console.Out(), "only read"));
     PrintLatency(run.latency);
-    std::printf("  CPU %.2f s in %.1f s: %.2f s a minute\n", cpu1 - cpu0, wall, run.cpuPerMinute);
+    PrintCpu(cpu1 - cpu0, wall);
     PrintConsoleStats(run.stats);
     return run;
 }
