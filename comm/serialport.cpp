@@ -170,7 +170,7 @@ int CSerialPort::Read(void* buf, int limit) {
 }
 
 void CSerialPort::SetReadinessThreshold(int bytes) {
-    bytes = std::clamp(bytes, 1, 255);
+    bytes = std::clamp(bytes, 1, kMaxReadinessThreshold);
     if (!m_bOpen || m_hPort < 0 || bytes == m_readinessThreshold)
         return;
     // Readiness honours VMIN while VTIME is 0, as Open leaves it; a non-blocking read

@@ -36,11 +36,15 @@ public:
     // error) also sets IsGone().
     int Read(void* buf, int limit);
     // Readiness (a readiness watch, poll) reports the open port readable only once
-    // `bytes` have arrived (clamped to 1..255), or when the line hangs up; Read still
-    // delivers whatever there is. A reader that knows how many bytes it needs before it
-    // can act is then woken once for them, not for every piece of a slow line. Only the
-    // line's minimum read count (VMIN) changes, never its format; Open sets it back to 1.
+    // `bytes` have arrived (clamped to 1..kMaxReadinessThreshold), or when the line hangs
+    // up; Read still delivers whatever there is. A reader that knows how many bytes it
+    // needs before it can act is then woken once for them, not for every piece of a slow
+    // line. Only the line's minimum read count (VMIN) changes, never its format; Open sets
+    // it back to 1.
     void SetReadinessThreshold(int bytes);
+    // Above 64 bytes the terminal's line discipline hands a non-blocking read only its
+    // first 64 bytes, so a higher threshold would cost a read (and a wake-up) for every 64.
+    static constexpr int kMaxReadinessThreshold = 64;
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
     // The bytes are copied before the call returns.

@@ -54,7 +54,7 @@ void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
 void CSerialLink::Pause() {
     if (m_bPaused || !m_port.IsOpen())
         return;
-    m_pWatch.reset();
+    m_port.SetReadinessThreshold(kPausedThreshold);
     m_bPaused = true;
 }
 
@@ -62,7 +62,7 @@ void CSerialLink::Resume() {
     if (!m_bPaused)
         return;
     m_bPaused = false;
-    Watch();
+    m_port.SetReadinessThreshold(1);
 }
 
 void CSerialLink::OnTick(Clock::time_point now) {

@@ -34,6 +34,8 @@ public:
 
     // How often a device that went away is looked for.
     static constexpr int kReopenMs = 1000;
+    // Bytes that wake a paused link: more than two ticks bring at 9600 baud.
+    static constexpr int kPausedThreshold = CSerialPort::kMaxReadinessThreshold;
 
     // `name` names the link in what is said ("navigator"); `onReadable` is called
     // whenever the open port has bytes (or an end) to read.
@@ -53,9 +55,12 @@ public:
     // a link whose watch is paused.
     void OnTick(Clock::time_point now);
     // For a slow line that trickles in a byte or two at a time (the position sentences
-    // at 9600 baud): stops the watch, and serves the link from each timer tick instead,
-    // until Resume. What a tick finds is then at most one tick old, and the window is
-    // woken once a tick at most instead of for every byte or two.
+    // at 9600 baud): serves the link from each timer tick until Resume. What a tick finds
+    // is then at most one tick old, and the window is woken once a tick at most instead of
+    // for every byte or two. The watch stays, its readiness threshold raised to
+    // kPausedThreshold bytes: a hang-up or a flood still wakes the window at once, and
+    // the window toolkit's set of watched descriptors does not change (each change
+    // costs it a wake-up of its own).
     void Pause();
     void Resume();
 

@@ -374,7 +374,20 @@ TEST(SerialPort, ReadinessThresholdHoldsTheWakeUpNotTheBytes) {
     EXPECT_TRUE(Readable(port));
     EXPECT_EQ(port.Read(buf, sizeof buf), 1);
 
-    port.SetReadinessThreshold(300);  // counts as 255
+    // Asked for more than the most, the threshold is the most, and a read still takes
+    // everything queued, not only the line discipline's first 64 bytes.
+    port.SetReadinessThreshold(300);
+    const std::string most(CSerialPort::kMaxReadinessThreshold - 1, 'm');
+    line.FarWrite(most);
+    ASSERT_EQ(AwaitQueued(port, static_cast<int>(most.size())), static_cast<int>(most.size()));
+    EXPECT_FALSE(Readable(port)) << "one byte short of the most";
+    const std::string more(40, 'n');
+    line.FarWrite(more);
+    const int queued = static_cast<int>(most.size() + more.size());
+    ASSERT_EQ(AwaitQueued(port, queued), queued);
+    EXPECT_TRUE(Readable(port));
+    char all[256];
+    EXPECT_EQ(port.Read(all, sizeof all), queued) << "one read takes all that is queued";
     line.FarWrite("l");
     ASSERT_EQ(AwaitQueued(port, 1), 1);
     EXPECT_FALSE(Readable(port));

@@ -77,5 +77,46 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
     }
 }
 
+// At 9600 baud a sentence trickles in a few bytes at a time. Its first bytes wake the
+// console; the rest waits for the timer's next tick instead of waking it byte by byte. The
+// line stays watched meanwhile: a device that goes away mid-sentence is seen at once,
+// without a tick.
+TEST_F(FaultTest, TricklingSentenceIsTakenOnTicksAndHangUpStillWakes) {
+    m_settings.bCheckLatLonValid = true;
+    CSerialDevice winfrog(m_dir, kWinfrogPort);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedWinfrogPort();
+    ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+    CConsoleOutput output;
+    // Queues `text` at the console's end of the line, then lets the window serve what woke.
+    auto arrive = [&](const std::string& text) {
+        winfrog.Write(text);
+        ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+        CApplication::ProcessEvents(0);
+    };
+    const std::string sentence = Sentence(4);
+    arrive(sentence.substr(0, 7));
+    EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the sentence's start wakes the console";
+    for (size_t at = 7; at < sentence.size(); at += 20) {
+        arrive(sentence.substr(at, 20));
+        EXPECT_GT(dlg.m_winfrogPort.BytesWaiting(), 0) << "woken mid-sentence at byte " << at;
+        Ticks(1);
+        EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the tick takes the bytes";
+    }
+    ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 1);
+    EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), sentence.substr(0, sentence.size() - 2));
+
+    arrive(Sentence(5).substr(0, 30));
+    EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the next sentence wakes the console";
+    winfrog.Vanish();
+    ASSERT_TRUE(WaitFor([&] {
+        CApplication::ProcessEvents(0);
+        return !dlg.m_winfrogPort.IsOpen();
+    })) << "a hang-up mid-sentence wakes the console";
+    output.Take();
+    EXPECT_EQ(CountOf(output.Err(), " lost: the device has gone"), 1) << output.Err();
+    ExpectNoSpin("position sentence trickling in");
+}
+
 }  // namespace
 }  // namespace faults
