@@ -77,8 +77,15 @@ public:
     bool IsRunning() const { return m_bRunning && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
     // CPU time, user and system, the process has used so far, in seconds; -1 when gone.
+    // The scheduler's own count, in nanoseconds, when the system keeps it: the clock-tick
+    // counts of /proc/PID/stat are 10 ms coarse, a twentieth of a quiet console's second.
     double CpuSeconds() const {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+        const std::string proc = "/proc/" + std::to_string(m_pid);
+        std::ifstream sched(proc + "/schedstat");
+        long long runNs = -1;
+        if (sched >> runNs && runNs >= 0)
+            return static_cast<double>(runNs) / 1e9;
+        std::ifstream in(proc + "/stat");
         std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // Fields after the command name, which is in parentheses and may hold blanks:
         // state is field 3, utime field 14, stime field 15.

@@ -5,7 +5,7 @@
 //
 //   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
 //                        [--console PATH] [--baseline-console PATH [--rounds N]]
-//                        [-- SIMULATOR OPTIONS...]
+//                        [--yardstick gpsd] [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
 // simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
@@ -29,6 +29,10 @@
 // the rounds' ratios: on a shared machine the cost of a wake-up drifts from minute to
 // minute, and a ratio taken within one round cancels most of that drift.
 //
+// --yardstick gpsd: in every round, after the consoles, the CPU time of gpsd, Debian's
+// sensor daemon, fed NMEA sentences at 25 epochs a second for as long (see
+// system_gpsd.h), with the median of the rounds' ratios console / gpsd.
+//
 // Everything runs on 127.0.9.x and in a scratch folder.
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +42,7 @@
 
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
+#include "bench/system_gpsd.h"
 #include "bench/system_navigator.h"
 #include "bench/system_unanswering.h"
 
@@ -69,6 +74,7 @@ struct SOptions {
     bool bPosition = true;
     bool bUnanswering = false;
     double probeHz = kProbeHz;
+    bool bGpsd = false;
     std::vector<std::string> simExtra;
 };
 
@@ -253,6 +259,9 @@ int main(int argc, char** argv) {
             baseline = argv[++i];
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::clamp(std::atoi(argv[++i]), 1, 20);
+        } else if (arg == "--yardstick" && i + 1 < argc && std::string(argv[i + 1]) == "gpsd") {
+            o.bGpsd = true;
+            ++i;
         } else if (arg == "--") {
             o.simExtra.assign(argv + i + 1, argv + argc);
             break;
@@ -260,7 +269,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: bench_system_console [--seconds N] [--no-position | "
                          "--unanswering-peers [--probe-hz N]] [--console PATH] "
-                         "[--baseline-console PATH [--rounds N]] [-- SIM OPTIONS]\n");
+                         "[--baseline-console PATH [--rounds N]] [--yardstick gpsd] "
+                         "[-- SIM OPTIONS]\n");
             return 2;
         }
     }
@@ -277,9 +287,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--rounds goes with --baseline-console\n");
         return 2;
     }
+    if (o.bGpsd && o.bUnanswering) {
+        std::fprintf(stderr, "--yardstick gpsd goes with the simulator, not --unanswering-peers\n");
+        return 2;
+    }
+    if (o.bGpsd && !GpsdInstalled())
+        return 2;
 
-    std::vector<double> currentCpu, baseCpu, ratios;
+    std::vector<double> currentCpu, baseCpu, ratios, gpsdCpu, gpsdRatios;
     SRun current, base;
+    double lastGpsdCpu = -1.0;
     for (int round = 1; round <= rounds; ++round) {
         if (rounds > 1)
             std::printf("round %d of %d\n", round, rounds);
@@ -291,13 +308,37 @@ int main(int argc, char** argv) {
             if (!run.bOk)
                 return 1;
         }
+        if (o.bGpsd) {
+            CScratch scratch;
+            const SGpsdRun gpsd = RunGpsdYardstick(kGpsdExe, scratch.Path(), o.seconds);
+            if (!gpsd.bOk)
+                return 1;
+            std::printf("gpsd %s, 25 epochs a second (GGA, RMC) to one watcher\n", kGpsdExe);
+            std::printf("  CPU %.2f s a minute\n", gpsd.cpuPerMinute);
+            lastGpsdCpu = gpsd.cpuPerMinute;
+            gpsdCpu.push_back(gpsd.cpuPerMinute);
+            if (gpsd.cpuPerMinute > 0.0)
+                gpsdRatios.push_back(current.cpuPerMinute / gpsd.cpuPerMinute);
+        }
         if (baseline.empty())
-            return 0;
+            break;
         currentCpu.push_back(current.cpuPerMinute);
         baseCpu.push_back(base.cpuPerMinute);
         if (base.cpuPerMinute > 0.0)
             ratios.push_back(current.cpuPerMinute / base.cpuPerMinute);
     }
+    if (o.bGpsd) {
+        std::sort(gpsdCpu.begin(), gpsdCpu.end());
+        std::sort(gpsdRatios.begin(), gpsdRatios.end());
+        std::printf("console beside gpsd (console / gpsd)\n");
+        PrintRatio("CPU a minute", "console", current.cpuPerMinute, "gpsd", lastGpsdCpu, "s");
+        if (rounds > 1)
+            std::printf("  medians of %d rounds: gpsd %.3f s; median ratio %.3g\n", rounds,
+                        Percentile(gpsdCpu, 0.5),
+                        gpsdRatios.empty() ? 0.0 : Percentile(gpsdRatios, 0.5));
+    }
+    if (baseline.empty())
+        return 0;
     if (rounds > 1) {
         std::printf("CPU a minute, round by round (current / baseline):");
         for (size_t i = 0; i < currentCpu.size(); ++i)

@@ -27,6 +27,17 @@
 
 namespace sysbench {
 
+// Where Debian's package puts the daemon.
+constexpr const char* kGpsdExe = "/usr/sbin/gpsd";
+
+// True when the daemon is installed; says on standard error what is missing otherwise.
+inline bool GpsdInstalled() {
+    if (access(kGpsdExe, X_OK) == 0)
+        return true;
+    std::fprintf(stderr, "--yardstick gpsd needs %s (scripts/setup installs it)\n", kGpsdExe);
+    return false;
+}
+
 struct SGpsdRun {
     bool bOk = false;
     int epochs = 0;  // counted ones, after the warm-up

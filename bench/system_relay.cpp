@@ -42,7 +42,6 @@ constexpr int kFirstNumber = 1000;
 constexpr int kDvlBurstFrames = 400;
 constexpr const char* kRawLogName = "kearfottRaw.out";
 // The Debian package installs it here; scripts/setup installs the package.
-constexpr const char* kGpsdExe = "/usr/sbin/gpsd";
 
 struct SOptions {
     int seconds = 20;
@@ -257,10 +256,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--dvl-burst measures no latency: no --line-pace, no --yardstick\n");
         return 2;
     }
-    if (o.bGpsd && access(kGpsdExe, X_OK) != 0) {
-        std::fprintf(stderr, "--yardstick gpsd needs %s (scripts/setup installs it)\n", kGpsdExe);
+    if (o.bGpsd && !GpsdInstalled())
         return 2;
-    }
 
     const SRun current = Run(exe, o);
     if (!current.bOk)
