@@ -135,7 +135,10 @@ void CDialog::RecheckTimer(int id) {
 }
 
 bool CDialog::SaveScreenshot(const std::string& path) {
-    return m_pWindow != nullptr && m_pWindow->grab().save(QString::fromStdString(path), "PNG");
+    if (m_pWindow == nullptr)
+        return false;
+    m_pWindow->ApplyKeptTexts();
+    return m_pWindow->grab().save(QString::fromStdString(path), "PNG");
 }
 
 QDialog* CDialog::Window() const {

@@ -45,7 +45,7 @@ CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
         QWidget* pWidget = BuildControl(spec);
         m_layout.push_back(LayoutEntry{pWidget, pWidget->geometry(), spec.layout});
         if (spec.id != kNoId) {
-            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind});
+            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind, false, {}});
         }
     }
     setMinimumSize(m_baseSize);
@@ -142,9 +142,11 @@ std::string CDialogWindow::ItemText(int id) const {
         case EControlKind::GroupBox:
             return static_cast<QGroupBox*>(pWidget)->title().toStdString();
         case EControlKind::Label:
-            return static_cast<QLabel*>(pWidget)->text().toStdString();
+            return it->second.bTextKept ? it->second.keptText
+                                        : static_cast<QLabel*>(pWidget)->text().toStdString();
         case EControlKind::Edit:
-            return static_cast<QLineEdit*>(pWidget)->text().toStdString();
+            return it->second.bTextKept ? it->second.keptText
+                                        : static_cast<QLineEdit*>(pWidget)->text().toStdString();
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
         case EControlKind::OwnerDrawButton:
@@ -165,23 +167,21 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
     if (it == m_items.end()) {
         return;
     }
-    QWidget* pWidget = it->second.pWidget;
+    ControlEntry& entry = it->second;
+    if ((entry.kind == EControlKind::Label || entry.kind == EControlKind::Edit) && !isVisible()) {
+        entry.keptText = text;
+        entry.bTextKept = true;
+        return;
+    }
+    QWidget* pWidget = entry.pWidget;
     const QString s = QString::fromStdString(text);
-    switch (it->second.kind) {
+    switch (entry.kind) {
         case EControlKind::GroupBox:
             static_cast<QGroupBox*>(pWidget)->setTitle(s);
             break;
         case EControlKind::Label:
-            if (static_cast<QLabel*>(pWidget)->text() != s) {
-                static_cast<QLabel*>(pWidget)->setText(s);
-            }
-            break;
         case EControlKind::Edit:
-            // The display rewrites every field each command cycle; an unchanged text
-            // costs no layout and no repaint.
-            if (static_cast<QLineEdit*>(pWidget)->text() != s) {
-                static_cast<QLineEdit*>(pWidget)->setText(s);
-            }
+            ShowText(entry, s);
             break;
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
@@ -200,6 +200,35 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
             }
             break;
     }
+}
+
+void CDialogWindow::ShowText(const ControlEntry& entry, const QString& text) {
+    // The display rewrites every field each command cycle; an unchanged text costs no
+    // layout and no repaint.
+    if (entry.kind == EControlKind::Label) {
+        auto* pLabel = static_cast<QLabel*>(entry.pWidget);
+        if (pLabel->text() != text)
+            pLabel->setText(text);
+    } else {
+        auto* pEdit = static_cast<QLineEdit*>(entry.pWidget);
+        if (pEdit->text() != text)
+            pEdit->setText(text);
+    }
+}
+
+void CDialogWindow::ApplyKeptTexts() {
+    for (auto& [id, entry] : m_items) {
+        if (!entry.bTextKept)
+            continue;
+        entry.bTextKept = false;
+        ShowText(entry, QString::fromStdString(entry.keptText));
+        entry.keptText.clear();
+    }
+}
+
+void CDialogWindow::showEvent(QShowEvent* pEvent) {
+    ApplyKeptTexts();
+    QDialog::showEvent(pEvent);
 }
 
 void CDialogWindow::StartTimer(int id, int periodMs) {

@@ -28,7 +28,13 @@ public:
     // combo box's editable field; "" for list views and unknown IDs.
     std::string ItemText(int id) const;
     // An address control takes only a valid dotted address; list views ignore text.
+    // While the window is hidden (always, headless) a label's or a display field's text
+    // is only kept, and reaches its control when the window is shown or drawn: laying a
+    // text out costs as much unseen as seen, and the display rewrites twenty fields every
+    // command cycle.
     void SetItemText(int id, const std::string& text);
+    // Hands the kept texts to their controls; before the window is drawn while hidden.
+    void ApplyKeptTexts();
 
     void StartTimer(int id, int periodMs);
     void StopTimer(int id);
@@ -57,11 +63,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     struct ControlEntry {
         QWidget* pWidget;
         EControlKind kind;
+        bool bTextKept = false;  // keptText is newer than the control's own
+        std::string keptText;
     };
     // A control's rectangle in the template's window size and how it follows growth.
     struct LayoutEntry {
@@ -71,6 +80,8 @@ private:
     };
 
     QWidget* BuildControl(const ControlSpec& spec);
+    // A label's or a display field's text, set only when it differs from the shown one.
+    static void ShowText(const ControlEntry& entry, const QString& text);
     // Runs one of the owner's handlers with m_bInHandler set.
     template <typename Fn>
     void RunHandler(Fn fn) {

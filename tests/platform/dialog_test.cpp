@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -267,6 +269,39 @@ TEST(Dialog, ScreenshotIsAPngOfTheWholeWindow) {
     const QPoint centre = dlg.GetDlgItem(kIdDrawn)->geometry().center();
     EXPECT_EQ(image.pixelColor(centre), QColor(0, 0, 255));
     EXPECT_FALSE(dlg.SaveScreenshot("no-such-folder/screenshot.png"));
+}
+
+// A hidden window (a headless console's, always) keeps the texts of its labels and
+// display fields without laying them out; they reach the controls when the window is
+// drawn or shown, and once it is shown a text reaches its control at once.
+TEST(Dialog, HiddenWindowKeepsTextsUntilDrawnOrShown) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    auto shown = [&](int id) {
+        if (auto* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)))
+            return pEdit->text().toStdString();
+        return qobject_cast<QLabel*>(dlg.GetDlgItem(id))->text().toStdString();
+    };
+    dlg.SetDlgItemText(kIdEdit, "12.5");
+    dlg.SetDlgItemText(kIdLabel, "depth");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdEdit), "12.5");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdLabel), "depth");
+    EXPECT_EQ(shown(kIdEdit), "") << "kept, not laid out";
+    EXPECT_EQ(shown(kIdLabel), "Label");
+
+    const std::string path = "kepttexts.png";
+    ASSERT_TRUE(dlg.SaveScreenshot(path));
+    unlink(path.c_str());
+    EXPECT_EQ(shown(kIdEdit), "12.5") << "drawn";
+    EXPECT_EQ(shown(kIdLabel), "depth");
+
+    dlg.SetDlgItemText(kIdEdit, "13.0");
+    EXPECT_EQ(shown(kIdEdit), "12.5");
+    ShowActive(dlg);
+    EXPECT_EQ(shown(kIdEdit), "13.0") << "shown";
+    dlg.SetDlgItemText(kIdEdit, "13.5");
+    EXPECT_EQ(shown(kIdEdit), "13.5") << "set at once while shown";
+    EXPECT_EQ(dlg.GetDlgItemText(kIdEdit), "13.5");
 }
 
 }  // namespace
