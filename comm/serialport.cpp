@@ -184,6 +184,24 @@ void CSerialPort::SetReadinessThreshold(int bytes) {
         m_readinessThreshold = bytes;
 }
 
+bool CSerialPort::ReadByLines() {
+    if (!m_bOpen || m_hPort < 0)
+        return false;
+    termios t;
+    if (tcgetattr(m_hPort, &t) != 0)
+        return false;
+    t.c_lflag |= ICANON;
+    t.c_lflag &= ~(IEXTEN | ISIG | ECHO | ECHOE | ECHOK | ECHONL);
+    // Only the line feed ends a line; no byte erases, kills, ends the input or signals.
+    for (const int special : {VEOF, VEOL, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT,
+                              VDISCARD, VINTR, VQUIT, VSUSP, VSTART, VSTOP})
+        t.c_cc[special] = _POSIX_VDISABLE;
+    if (tcsetattr(m_hPort, TCSANOW, &t) != 0)
+        return false;
+    termios got;
+    return tcgetattr(m_hPort, &got) == 0 && (got.c_lflag & ICANON) != 0;
+}
+
 int CSerialPort::Write(const void* buf, int n) {
     if (!m_bOpen || m_hPort < 0 || buf == nullptr || n <= 0)
         return 0;

@@ -45,6 +45,14 @@ public:
     // Above 64 bytes the terminal's line discipline hands a non-blocking read only its
     // first 64 bytes, so a higher threshold would cost a read (and a wake-up) for every 64.
     static constexpr int kMaxReadinessThreshold = 64;
+    // For a line of text: readiness (a readiness watch, poll) and reads by whole lines.
+    // The terminal's line discipline keeps the bytes until a line feed comes and reports
+    // the port readable only then, and each Read delivers at most one line, its line feed
+    // included. No other byte is special: a line's bytes reach the reader unchanged. A
+    // line is cut at the discipline's 4,095 bytes, and BytesWaiting counts whole lines
+    // only. Only the discipline's mode changes, never the line's format; Open sets raw
+    // reads back. False when the driver refuses it: the port then stays raw.
+    bool ReadByLines();
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
     // The bytes are copied before the call returns.

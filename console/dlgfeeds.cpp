@@ -17,6 +17,9 @@ namespace {
 // next. A depth line is at most 39 bytes and a CTD record 80, so this is many seconds of
 // a healthy feed, and bounds the work a flooding peer can cause per wake-up.
 constexpr int kFeedPollBytes = 4096;
+// Reads of the position line in one wake-up at most, each one line: half a minute of a
+// healthy line, and a bound on the calls a flood of short lines can cause.
+constexpr int kWinfrogReadsPerWake = 32;
 
 // One receive on a non-blocking stream: the count, 0 when nothing has arrived, -1 when
 // the peer has closed the connection or it failed, with the reason in `why`.
@@ -97,38 +100,37 @@ int CtarvelDlg::PollCtdFeed() {
 }
 
 int CtarvelDlg::PollWinfrogFeed() {
-    // At 9600 baud about 24 bytes arrive in a tick; a sentence is at most 255.
+    // The line is read by whole lines: each read is one sentence (or a line of noise).
     char bytes[kFeedPollBytes];
-    const int got = m_winfrogPort.Read(bytes, sizeof bytes);
-    if (got == 0 && m_winfrogPort.IsGone()) {
-        m_winfrogFeed.Reset();
-        m_winfrogLink.Lost(Now(), "the device has gone");
-        return 0;
-    }
     int fixes = 0;
     int sentences = 0;
     const bool bChecked = m_chkLatLonValid.IsChecked();
-    m_winfrogFeed.Feed(bytes, static_cast<size_t>(got),
-                       [&](const char* sentence, int length, double lat, double lon) {
-                           ++sentences;
-                           std::copy(sentence, sentence + length + 1, m_winfrogLine);
-                           m_winfrogLat = lat;
-                           m_winfrogLon = lon;
-                           m_bWinfrogFixValid = bChecked ? 1 : 0;
-                           if (m_bWinfrogFixValid) {
-                               m_pListWinfrog->InsertTop(m_winfrogLine);
-                               ++fixes;
-                           }
-                       });
+    for (int reads = 0, taken = 0; reads < kWinfrogReadsPerWake && taken < kFeedPollBytes;
+         ++reads) {
+        const int got = m_winfrogPort.Read(bytes, sizeof bytes);
+        if (got == 0) {
+            if (m_winfrogPort.IsGone()) {
+                m_winfrogFeed.Reset();
+                m_winfrogLink.Lost(Now(), "the device has gone");
+            }
+            break;
+        }
+        taken += got;
+        m_winfrogFeed.Feed(bytes, static_cast<size_t>(got),
+                           [&](const char* sentence, int length, double lat, double lon) {
+                               ++sentences;
+                               std::copy(sentence, sentence + length + 1, m_winfrogLine);
+                               m_winfrogLat = lat;
+                               m_winfrogLon = lon;
+                               m_bWinfrogFixValid = bChecked ? 1 : 0;
+                               if (m_bWinfrogFixValid) {
+                                   m_pListWinfrog->InsertTop(m_winfrogLine);
+                                   ++fixes;
+                               }
+                           });
+    }
     if (sentences > 0)
         m_winfrogHealth.Delivered(Now(), sentences);
-    // At 9600 baud a sentence trickles in over some 70 ms: once one has begun, its rest is
-    // taken on the timer's ticks rather than by a wake-up for every byte or two.
-    if (m_winfrogFeed.InSentence()) {
-        m_winfrogLink.Pause();
-    } else {
-        m_winfrogLink.Resume();
-    }
     return fixes;
 }
 

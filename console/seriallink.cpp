@@ -19,14 +19,22 @@ bool CSerialLink::Open(int portNumber, Clock::time_point now) {
     m_port.Close();
     m_portNumber = portNumber;
     m_bLost = false;
-    m_bPaused = false;
-    if (!m_port.Open(portNumber, m_format.baud, m_format.parity, m_format.dataBits,
-                     m_format.stopBits)) {
+    if (!OpenPort()) {
         m_health.Failed(now, m_port.OpenError());
         return false;
     }
     m_health.Opened(now);
     Watch();
+    return true;
+}
+
+bool CSerialLink::OpenPort() {
+    if (!m_port.Open(m_portNumber, m_format.baud, m_format.parity, m_format.dataBits,
+                     m_format.stopBits))
+        return false;
+    // A driver that refuses whole-line reads still delivers every byte, in more wake-ups.
+    if (m_format.bByLines)
+        m_port.ReadByLines();
     return true;
 }
 
@@ -37,7 +45,6 @@ void CSerialLink::Watch() {
 
 void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
     m_pWatch.reset();
-    m_bPaused = false;
     m_health.Failed(now, why);
     if (!m_bReconnect) {
         DiagErr("tarvel: %s %s lost: %s; not reopening (reconnect is off)\n", m_name,
@@ -51,30 +58,11 @@ void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);
 }
 
-void CSerialLink::Pause() {
-    if (m_bPaused || !m_port.IsOpen())
-        return;
-    m_port.SetReadinessThreshold(kPausedThreshold);
-    m_bPaused = true;
-}
-
-void CSerialLink::Resume() {
-    if (!m_bPaused)
-        return;
-    m_bPaused = false;
-    m_port.SetReadinessThreshold(1);
-}
-
 void CSerialLink::OnTick(Clock::time_point now) {
-    if (m_bPaused) {
-        m_onReadable();  // may Resume, or find the device gone
-        return;
-    }
     if (!m_bLost || now < m_nextTry)
         return;
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);
-    if (!m_port.Open(m_portNumber, m_format.baud, m_format.parity, m_format.dataBits,
-                     m_format.stopBits))
+    if (!OpenPort())
         return;
     m_bLost = false;
     m_health.Opened(now);

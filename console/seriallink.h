@@ -26,6 +26,9 @@ struct SerialFormat {
     uint8_t parity;  // CSerialPort's codes
     int dataBits;
     int stopBits;
+    // A line of text read by whole lines (CSerialPort::ReadByLines): the window is woken
+    // once a line, not for every byte or two of a slow line.
+    bool bByLines = false;
 };
 
 class CSerialLink {
@@ -34,8 +37,6 @@ public:
 
     // How often a device that went away is looked for.
     static constexpr int kReopenMs = 1000;
-    // Bytes that wake a paused link: more than two ticks bring at 9600 baud.
-    static constexpr int kPausedThreshold = CSerialPort::kMaxReadinessThreshold;
 
     // `name` names the link in what is said ("navigator"); `onReadable` is called
     // whenever the open port has bytes (or an end) to read.
@@ -51,27 +52,19 @@ public:
     // The device has gone: stops watching, and closes the port to look for the device
     // again (with reconnecting off it is kept open and only no longer watched).
     void Lost(Clock::time_point now, const std::string& why);
-    // From the timer: tries a device that went away again, once every kReopenMs; serves
-    // a link whose watch is paused.
+    // From the timer: tries a device that went away again, once every kReopenMs.
     void OnTick(Clock::time_point now);
-    // For a slow line that trickles in a byte or two at a time (the position sentences
-    // at 9600 baud): serves the link from each timer tick until Resume. What a tick finds
-    // is then at most one tick old, and the window is woken once a tick at most instead of
-    // for every byte or two. The watch stays, its readiness threshold raised to
-    // kPausedThreshold bytes: a hang-up or a flood still wakes the window at once, and
-    // the window toolkit's set of watched descriptors does not change (each change
-    // costs it a wake-up of its own).
-    void Pause();
-    void Resume();
 
-    // True while the timer has work here: a paused link to serve, a lost device to look for.
-    bool WantsTicks() const { return m_bPaused || m_bLost; }
+    // True while the timer has work here: a lost device to look for.
+    bool WantsTicks() const { return m_bLost; }
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
     // The device path a press opened, for what is said.
     std::string Device() const { return CSerialPort::DeviceName(m_portNumber); }
 
 private:
+    // Opens the port in the link's format; false when it does not open.
+    bool OpenPort();
     void Watch();
 
     const char* m_name;
@@ -83,6 +76,5 @@ private:
     int m_portNumber = 0;
     bool m_bReconnect = true;
     bool m_bLost = false;
-    bool m_bPaused = false;
     Clock::time_point m_nextTry{};
 };

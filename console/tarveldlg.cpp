@@ -47,7 +47,7 @@ constexpr int kPortListEntries = 8;
 // The two serial lines: the navigator at 115200 baud with odd parity, the position
 // sentences at 9600 without; 8 data bits and one stop bit (code 0) both.
 constexpr SerialFormat kKearfottFormat{115200, 1, 8, 0};
-constexpr SerialFormat kWinfrogFormat{9600, 0, 8, 0};
+constexpr SerialFormat kWinfrogFormat{9600, 0, 8, 0, true};
 
 // The depth feed's reads give up after 1 ms; the stream is non-blocking besides.
 constexpr int kDepthReceiveTimeoutUs = 1000;

@@ -86,9 +86,6 @@ public:
         m_bInLine = false;
     }
 
-    // True while a line has begun and not ended.
-    bool InLine() const { return m_bInLine && m_len > 0; }
-
     // The longest line any format may give, and so the buffer's size.
     static constexpr int kMaxLength = 255;
 

@@ -28,8 +28,6 @@ public:
         });
     }
     void Reset() { m_sentences.Reset(); }
-    // True while a sentence has begun and its line feed has not come.
-    bool InSentence() const { return m_sentences.InLine(); }
 
 private:
     CLineAssembler m_sentences{kWinfrogSentenceFormat};

@@ -407,6 +407,52 @@ TEST(SerialPort, NewOpenWakesForOneByteAgain) {
     EXPECT_TRUE(Readable(port));
 }
 
+// Read by lines, the port wakes once a line feed has come, a read delivers one line, every
+// other byte (the terminal's erase, kill, end-of-file and signal characters among them)
+// arrives unchanged, and the line's format stays. A new open reads raw again.
+TEST(SerialPort, ReadByLinesWakesForWholeLinesOnly) {
+    CPtyLine line;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(kPort, 9600, 0, 8, 0), 1);
+    termios before{};
+    ASSERT_EQ(tcgetattr(line.Slave(), &before), 0);
+    ASSERT_TRUE(port.ReadByLines());
+    termios after{};
+    ASSERT_EQ(tcgetattr(line.Slave(), &after), 0);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+
+    line.FarWrite("$GPGGA,12");
+    pollfd p{port.Fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 100), 0) << "a line without its line feed does not wake";
+    const std::string special("\x7f\x15\x04\x03\x1c\x1a\x17\x12\x16\x0f\x11\x13\r", 13);
+    line.FarWrite(special + "\nnext\nrest");
+    ASSERT_EQ(AwaitQueued(port, 28), 28) << "whole lines only are counted";
+    EXPECT_TRUE(Readable(port));
+    char buf[64];
+    int n = port.Read(buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max(n, 0))), "$GPGGA,12" + special + "\n");
+    n = port.Read(buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max(n, 0))), "next\n");
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0) << "the unfinished line waits";
+    EXPECT_FALSE(Readable(port));
+    line.FarWrite("\n");
+    ASSERT_EQ(AwaitQueued(port, 5), 5);
+    EXPECT_EQ(port.Read(buf, sizeof buf), 5);
+
+    port.Close();
+    ASSERT_EQ(port.Open(kPort, 9600, 0, 8, 0), 1);
+    line.FarWrite("raw");
+    ASSERT_EQ(AwaitQueued(port, 3), 3) << "a new open reads raw";
+    EXPECT_TRUE(Readable(port));
+    ASSERT_TRUE(port.ReadByLines());
+    line.CloseFarEnd();
+    EXPECT_TRUE(Readable(port)) << "a hang-up wakes a port read by lines";
+    port.Read(buf, sizeof buf);
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+    EXPECT_TRUE(port.IsGone());
+}
+
 TEST(SerialPort, VanishedDeviceReadsNothingAndIsGone) {
     CPtyLine line;
     CSerialPort port;

@@ -40,14 +40,14 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
 
         CConsoleOutput output;
-        // Queues `text` at the console's end of the line, then runs one tick.
+        // Sends `text` down the line, then runs one tick. The console reads the line by
+        // whole lines: the text is awaited up to its last line feed, after which nothing
+        // of it can be read yet.
         auto tickWith = [&](const std::string& text) {
-            const size_t queued = static_cast<size_t>(dlg.m_winfrogPort.BytesWaiting());
             winfrog.Write(text);
-            ASSERT_TRUE(WaitFor([&] {
-                return static_cast<size_t>(dlg.m_winfrogPort.BytesWaiting()) >=
-                       queued + text.size();
-            }));
+            if (text.find('\n') != std::string::npos) {
+                ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+            }
             Ticks(1);
         };
         const std::string before = Sentence(1);
@@ -77,37 +77,40 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
     }
 }
 
-// At 9600 baud a sentence trickles in a few bytes at a time. Its first bytes wake the
-// console; the rest waits for the timer's next tick instead of waking it byte by byte. The
-// line stays watched meanwhile: a device that goes away mid-sentence is seen at once,
-// without a tick.
-TEST_F(FaultTest, TricklingSentenceIsTakenOnTicksAndHangUpStillWakes) {
+// At 9600 baud a sentence trickles in a few bytes at a time. The console is woken once
+// for it, when its line feed comes, and takes it then, without a tick; sentences that
+// come together are taken together. A device that goes away mid-sentence is seen at once.
+TEST_F(FaultTest, SentenceWakesTheConsoleOnceWhole) {
     m_settings.bCheckLatLonValid = true;
     CSerialDevice winfrog(m_dir, kWinfrogPort);
     CtarvelDlg& dlg = Dialog();
     dlg.OnBnClickedWinfrogPort();
     ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
     CConsoleOutput output;
-    // Queues `text` at the console's end of the line, then lets the window serve what woke.
-    auto arrive = [&](const std::string& text) {
-        winfrog.Write(text);
-        ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
-        CApplication::ProcessEvents(0);
+    auto listed = [&] { return dlg.m_pListWinfrog->GetItemCount(); };
+    auto readable = [&](int waitMs) {
+        pollfd p{dlg.m_winfrogPort.Fd(), POLLIN, 0};
+        return poll(&p, 1, waitMs) == 1;
     };
+
     const std::string sentence = Sentence(4);
-    arrive(sentence.substr(0, 7));
-    EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the sentence's start wakes the console";
-    for (size_t at = 7; at < sentence.size(); at += 20) {
-        arrive(sentence.substr(at, 20));
-        EXPECT_GT(dlg.m_winfrogPort.BytesWaiting(), 0) << "woken mid-sentence at byte " << at;
-        Ticks(1);
-        EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the tick takes the bytes";
+    for (size_t at = 0; at + 20 < sentence.size(); at += 20) {
+        winfrog.Write(sentence.substr(at, 20));
+        EXPECT_FALSE(readable(50)) << "woken mid-sentence at byte " << at;
     }
-    ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 1);
+    winfrog.Write(sentence.substr(sentence.size() / 20 * 20));
+    ASSERT_TRUE(readable(testpeer::kGuardMs));
+    CApplication::ProcessEvents(0);
+    ASSERT_EQ(listed(), 1) << "taken by its one wake-up";
     EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), sentence.substr(0, sentence.size() - 2));
 
-    arrive(Sentence(5).substr(0, 30));
-    EXPECT_EQ(dlg.m_winfrogPort.BytesWaiting(), 0) << "the next sentence wakes the console";
+    winfrog.Write(Sentence(5) + Sentence(6));
+    ASSERT_TRUE(readable(testpeer::kGuardMs));
+    CApplication::ProcessEvents(0);
+    EXPECT_EQ(listed(), 3) << "two sentences, one wake-up";
+    EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 16.0 / 60.0, 1e-5);
+
+    winfrog.Write(Sentence(7).substr(0, 30));
     winfrog.Vanish();
     ASSERT_TRUE(WaitFor([&] {
         CApplication::ProcessEvents(0);
@@ -115,7 +118,7 @@ TEST_F(FaultTest, TricklingSentenceIsTakenOnTicksAndHangUpStillWakes) {
     })) << "a hang-up mid-sentence wakes the console";
     output.Take();
     EXPECT_EQ(CountOf(output.Err(), " lost: the device has gone"), 1) << output.Err();
-    ExpectNoSpin("position sentence trickling in");
+    EXPECT_EQ(listed(), 3);
 }
 
 }  // namespace
