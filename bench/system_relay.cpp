@@ -41,7 +41,6 @@ constexpr double kFramesPerSecond = 25.0;
 constexpr int kFirstNumber = 1000;
 constexpr int kDvlBurstFrames = 400;
 constexpr const char* kRawLogName = "kearfottRaw.out";
-// The Debian package installs it here; scripts/setup installs the package.
 
 struct SOptions {
     int seconds = 20;
