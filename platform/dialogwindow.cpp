@@ -45,7 +45,7 @@ CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
         QWidget* pWidget = BuildControl(spec);
         m_layout.push_back(LayoutEntry{pWidget, pWidget->geometry(), spec.layout});
         if (spec.id != kNoId) {
-            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind, false, {}});
+            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind, std::nullopt});
         }
     }
     setMinimumSize(m_baseSize);
@@ -137,16 +137,17 @@ std::string CDialogWindow::ItemText(int id) const {
     if (it == m_items.end()) {
         return {};
     }
+    if (it->second.keptText) {
+        return *it->second.keptText;
+    }
     QWidget* pWidget = it->second.pWidget;
     switch (it->second.kind) {
         case EControlKind::GroupBox:
             return static_cast<QGroupBox*>(pWidget)->title().toStdString();
         case EControlKind::Label:
-            return it->second.bTextKept ? it->second.keptText
-                                        : static_cast<QLabel*>(pWidget)->text().toStdString();
+            return static_cast<QLabel*>(pWidget)->text().toStdString();
         case EControlKind::Edit:
-            return it->second.bTextKept ? it->second.keptText
-                                        : static_cast<QLineEdit*>(pWidget)->text().toStdString();
+            return static_cast<QLineEdit*>(pWidget)->text().toStdString();
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
         case EControlKind::OwnerDrawButton:
@@ -170,7 +171,6 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
     ControlEntry& entry = it->second;
     if ((entry.kind == EControlKind::Label || entry.kind == EControlKind::Edit) && !isVisible()) {
         entry.keptText = text;
-        entry.bTextKept = true;
         return;
     }
     QWidget* pWidget = entry.pWidget;
@@ -218,11 +218,10 @@ void CDialogWindow::ShowText(const ControlEntry& entry, const QString& text) {
 
 void CDialogWindow::ApplyKeptTexts() {
     for (auto& [id, entry] : m_items) {
-        if (!entry.bTextKept)
+        if (!entry.keptText)
             continue;
-        entry.bTextKept = false;
-        ShowText(entry, QString::fromStdString(entry.keptText));
-        entry.keptText.clear();
+        ShowText(entry, QString::fromStdString(*entry.keptText));
+        entry.keptText.reset();
     }
 }
 

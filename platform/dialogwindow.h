@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ private:
     struct ControlEntry {
         QWidget* pWidget;
         EControlKind kind;
-        bool bTextKept = false;  // keptText is newer than the control's own
-        std::string keptText;
+        // A text newer than the control's own, while the window is hidden.
+        std::optional<std::string> keptText;
     };
     // A control's rectangle in the template's window size and how it follows growth.
     struct LayoutEntry {
