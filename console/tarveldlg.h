@@ -81,8 +81,9 @@ public:
     void OnTicksPassedOver(int id, int count) override;
 
     // Each serves its link once, as its readiness watch does on a wake-up: one read of
-    // what has arrived, never waiting for more; a frame, line or record still arriving is
-    // kept for the next call. What completes is stored (and relayed) at once.
+    // what has arrived (the position line, read by whole lines: a read for each line),
+    // never waiting for more; a frame, line or record still arriving is kept for the next
+    // call. What completes is stored (and relayed) at once.
     // The number of navigation messages handled.
     int PollKearfottLink();
     // The number of depth lines converted (m_depth, m_bDepthValid set); each was relayed
@@ -228,8 +229,9 @@ private:
     // The six buttons' colours from their links' states; a colour is set only when it
     // changes. True when one changed.
     bool ShowLinkColours(CLinkHealth::Clock::time_point now);
-    // True while the next tick has work for the links: a link it serves or heals, the
-    // sonar client's opens, a colour or the greyed display that no longer shows `now`.
+    // True while the next tick has work for the links: a link it heals (a connect to
+    // bound, a reconnect or reopen to try), the sonar client's opens, a colour or the
+    // greyed display that no longer shows `now`.
     bool LinksWantTicks(CLinkHealth::Clock::time_point now);
     // The earliest instant after which an open input turns silent if nothing arrives.
     CLinkHealth::Clock::time_point NextSilence() const;
