@@ -3,13 +3,18 @@
 # that never answer; the relay latency from navigator to sonar host, beside a sensor
 # daemon's (gpsd) as a yardstick; and its memory as the lists fill over a long dive.
 # The system programs can run another build of the console (--console PATH) and compare
-# it with a baseline build (--baseline-console PATH).
+# it with a baseline build (--baseline-console PATH). bench_io_floor makes the console's
+# system calls and nothing else, as the floor under its CPU time.
 if(TARGET tarvel AND TARGET tarvel-sim)
+  add_executable(bench_io_floor ${CMAKE_CURRENT_LIST_DIR}/io_floor.cpp)
+  target_link_libraries(bench_io_floor PRIVATE tarvel_nav)
+
   add_executable(bench_system_console ${CMAKE_CURRENT_LIST_DIR}/system_console.cpp)
   target_compile_definitions(bench_system_console PRIVATE
-    TARVEL_EXE="$<TARGET_FILE:tarvel>" TARVEL_SIM_EXE="$<TARGET_FILE:tarvel-sim>")
+    TARVEL_EXE="$<TARGET_FILE:tarvel>" TARVEL_SIM_EXE="$<TARGET_FILE:tarvel-sim>"
+    IO_FLOOR_EXE="$<TARGET_FILE:bench_io_floor>")
   target_link_libraries(bench_system_console PRIVATE tarvel_nav util)
-  add_dependencies(bench_system_console tarvel tarvel-sim)
+  add_dependencies(bench_system_console tarvel tarvel-sim bench_io_floor)
 
   add_executable(bench_system_relay ${CMAKE_CURRENT_LIST_DIR}/system_relay.cpp)
   target_compile_definitions(bench_system_relay PRIVATE TARVEL_EXE="$<TARGET_FILE:tarvel>")

@@ -5,7 +5,7 @@
 //
 //   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
 //                        [--console PATH] [--baseline-console PATH [--rounds N]]
-//                        [--yardstick gpsd] [-- SIMULATOR OPTIONS...]
+//                        [--yardstick gpsd] [--yardstick floor] [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
 // simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
@@ -33,10 +33,19 @@
 // sensor daemon, fed NMEA sentences at 25 epochs a second for as long (see
 // system_gpsd.h), with the median of the rounds' ratios console / gpsd.
 //
+// --yardstick floor: in every round, the CPU time of bench_io_floor beside a simulator of
+// its own: the console's reads, writes and sends at the same rates, made by a plain poll
+// loop and nothing else. On a machine where a wake-up or a send that wakes a peer costs
+// far more than the work around it, this is the least any program serving these links
+// as their bytes arrive can use; the median of the rounds' ratios console / floor says
+// how much the console adds to it.
+//
 // Everything runs on 127.0.9.x and in a scratch folder.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +84,7 @@ struct SOptions {
     bool bUnanswering = false;
     double probeHz = kProbeHz;
     bool bGpsd = false;
+    bool bFloor = false;
     std::vector<std::string> simExtra;
 };
 
@@ -86,11 +96,24 @@ struct SRun {
     double relayLongestMs = -1.0;  // --unanswering-peers only
 };
 
-SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
+// What one program did beside the simulator.
+struct SBesideSimulator {
+    bool bOk = false;
+    double cpu = 0.0;   // seconds, after the warm-up
+    double wall = 0.0;  // seconds
+    std::string out, err, simReport;
+};
+
+// Starts the simulator and then the program `makeArgs` gives for the simulator's serial
+// folder (run in a folder of its own), and measures the program's CPU time for
+// o.seconds after the warm-up.
+SBesideSimulator RunBesideSimulator(
+    const std::function<std::vector<std::string>(const fs::path& serial)>& makeArgs,
+    const SOptions& o) {
     CScratch scratch;
     const fs::path serial = scratch.Path() / "serial";
-    const fs::path consoleDir = scratch.Path() / "console";
-    fs::create_directory(consoleDir);
+    const fs::path runDir = scratch.Path() / "run";
+    fs::create_directory(runDir);
 
     std::vector<std::string> simArgs{TARVEL_SIM_EXE, "--serial-dir", serial.string(), "--sonar-ip",
                                      kSonarHost,     "--rock-ip",    kRockHost,       "--lidar-ip",
@@ -103,62 +126,102 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
         return {};
     }
 
-    const std::string links = o.bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
-    CChild console({exe,
-                    "--config",
-                    "/dev/null",
-                    "--headless",
-                    "--tick-stats",
-                    "--serial-dir",
-                    serial.string(),
-                    "--reson-ip",
-                    kSonarHost,
-                    "--rock-ip",
-                    kRockHost,
-                    "--3datdepth-ip",
-                    kLidarHost,
-                    "--depth-host",
-                    kSonarHost,
-                    "--ctd-host",
-                    kSonarHost,
-                    "--open",
-                    links,
-                    "--check",
-                    "lat-lon-valid,gps-aid"},
-                   consoleDir, "console");
+    const std::vector<std::string> args = makeArgs(serial);
+    CChild program(args, runDir, "program");
     std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
-    const double cpu0 = console.CpuSeconds();
+    const double cpu0 = program.CpuSeconds();
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
-    const double cpu1 = console.CpuSeconds();
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const bool bRan = console.IsRunning() && cpu0 >= 0.0 && cpu1 >= 0.0;
-    const int consoleExit = console.Stop();
+    const double cpu1 = program.CpuSeconds();
+    SBesideSimulator run;
+    run.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const bool bRan = program.IsRunning() && cpu0 >= 0.0 && cpu1 >= 0.0;
+    const int exitCode = program.Stop();
     sim.Stop();
+    run.out = program.Out();
+    run.err = program.Err();
+    run.simReport = sim.Out();
     if (!bRan) {
-        std::fprintf(stderr, "the console %s ended early (exit %d):\n%s", exe.c_str(), consoleExit,
-                     console.Err().c_str());
+        std::fprintf(stderr, "%s ended early (exit %d):\n%s", args.front().c_str(), exitCode,
+                     run.err.c_str());
         return {};
     }
+    run.bOk = true;
+    run.cpu = cpu1 - cpu0;
+    return run;
+}
+
+void PrintSimulatorReport(const std::string& report, std::initializer_list<const char*> prefixes) {
+    for (const char* prefix : prefixes)
+        std::printf("  sim %s\n", LineStartingWith(report, prefix).c_str());
+}
+
+SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
+    const std::string links = o.bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
+    const SBesideSimulator beside = RunBesideSimulator(
+        [&](const fs::path& serial) {
+            return std::vector<std::string>{exe,
+                                            "--config",
+                                            "/dev/null",
+                                            "--headless",
+                                            "--tick-stats",
+                                            "--serial-dir",
+                                            serial.string(),
+                                            "--reson-ip",
+                                            kSonarHost,
+                                            "--rock-ip",
+                                            kRockHost,
+                                            "--3datdepth-ip",
+                                            kLidarHost,
+                                            "--depth-host",
+                                            kSonarHost,
+                                            "--ctd-host",
+                                            kSonarHost,
+                                            "--open",
+                                            links,
+                                            "--check",
+                                            "lat-lon-valid,gps-aid"};
+        },
+        o);
+    if (!beside.bOk)
+        return {};
 
     SRun run;
     run.bOk = true;
-    run.cpuPerMinute = (cpu1 - cpu0) * 60.0 / wall;
-    run.stats = ReadConsoleStats(console.Err());
-    const std::string out = console.Out();
+    run.cpuPerMinute = beside.cpu * 60.0 / beside.wall;
+    run.stats = ReadConsoleStats(beside.err);
     std::printf("console %s, links %s, simulator options '", exe.c_str(), links.c_str());
     for (const std::string& a : o.simExtra)
         std::printf("%s%s", &a == &o.simExtra.front() ? "" : " ", a.c_str());
     std::printf("'\n");
-    PrintCpu(cpu1 - cpu0, wall);
+    PrintCpu(beside.cpu, beside.wall);
     PrintConsoleStats(run.stats);
     std::printf("  diagnostic lines: %d checksum error, %d only read, %d SS:, %d unknown ID\n",
-                CountOf(out, "checksum error"), CountOf(out, "only read"),
-                CountOf(out, "SS:"), CountOf(out, "unknown command ID"));
-    const std::string report = sim.Out();
-    for (const char* prefix : {"navigator line:", "position line:", "depth server:", "sonar host:"})
-        std::printf("  sim %s\n", LineStartingWith(report, prefix).c_str());
+                CountOf(beside.out, "checksum error"), CountOf(beside.out, "only read"),
+                CountOf(beside.out, "SS:"), CountOf(beside.out, "unknown command ID"));
+    PrintSimulatorReport(beside.simReport,
+                         {"navigator line:", "position line:", "depth server:", "sonar host:"});
     return run;
+}
+
+// The console's system calls and nothing else (bench_io_floor), beside the simulator;
+// its CPU time a minute, or a negative value when it did not run.
+double RunIoFloor(const SOptions& o) {
+    const SBesideSimulator beside = RunBesideSimulator(
+        [](const fs::path& serial) {
+            return std::vector<std::string>{IO_FLOOR_EXE,  "--serial-dir", serial.string(),
+                                            "--sonar-ip",  kSonarHost,     "--rock-ip",
+                                            kRockHost,     "--lidar-ip",   kLidarHost,
+                                            "--feed-host", kSonarHost};
+        },
+        o);
+    if (!beside.bOk)
+        return -1.0;
+    std::printf("floor %s: the console's reads, writes and sends alone, in one poll loop\n",
+                IO_FLOOR_EXE);
+    PrintCpu(beside.cpu, beside.wall);
+    PrintSimulatorReport(beside.simReport, {"navigator line:", "sonar host:", "robotics peer:"});
+    return beside.cpu * 60.0 / beside.wall;
 }
 
 SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
@@ -236,6 +299,33 @@ SRun Run(const std::string& exe, const SOptions& o) {
     return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o);
 }
 
+// A program measured in every round after the consoles, and the console's CPU time
+// against its own, round by round.
+struct SYardstick {
+    explicit SYardstick(const char* n) : name(n) {}
+
+    const char* name;
+    std::vector<double> cpu, ratios;
+
+    void Add(double cpuPerMinute, double consolePerMinute) {
+        cpu.push_back(cpuPerMinute);
+        if (cpuPerMinute > 0.0)
+            ratios.push_back(consolePerMinute / cpuPerMinute);
+    }
+    void Print(double consolePerMinute, int rounds) const {
+        std::printf("console beside %s (console / %s)\n", name, name);
+        PrintRatio("CPU a minute", "console", consolePerMinute, name, cpu.back(), "s");
+        if (rounds == 1)
+            return;
+        std::vector<double> sortedCpu = cpu, sortedRatios = ratios;
+        std::sort(sortedCpu.begin(), sortedCpu.end());
+        std::sort(sortedRatios.begin(), sortedRatios.end());
+        std::printf("  medians of %d rounds: %s %.3f s; median ratio %.3g\n", rounds, name,
+                    Percentile(sortedCpu, 0.5),
+                    sortedRatios.empty() ? 0.0 : Percentile(sortedRatios, 0.5));
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,9 +349,9 @@ int main(int argc, char** argv) {
             baseline = argv[++i];
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::clamp(std::atoi(argv[++i]), 1, 20);
-        } else if (arg == "--yardstick" && i + 1 < argc && std::string(argv[i + 1]) == "gpsd") {
-            o.bGpsd = true;
-            ++i;
+        } else if (arg == "--yardstick" && i + 1 < argc &&
+                   (std::string(argv[i + 1]) == "gpsd" || std::string(argv[i + 1]) == "floor")) {
+            (std::string(argv[++i]) == "gpsd" ? o.bGpsd : o.bFloor) = true;
         } else if (arg == "--") {
             o.simExtra.assign(argv + i + 1, argv + argc);
             break;
@@ -270,7 +360,7 @@ int main(int argc, char** argv) {
                          "usage: bench_system_console [--seconds N] [--no-position | "
                          "--unanswering-peers [--probe-hz N]] [--console PATH] "
                          "[--baseline-console PATH [--rounds N]] [--yardstick gpsd] "
-                         "[-- SIM OPTIONS]\n");
+                         "[--yardstick floor] [-- SIM OPTIONS]\n");
             return 2;
         }
     }
@@ -287,16 +377,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--rounds goes with --baseline-console\n");
         return 2;
     }
-    if (o.bGpsd && o.bUnanswering) {
-        std::fprintf(stderr, "--yardstick gpsd goes with the simulator, not --unanswering-peers\n");
+    if ((o.bGpsd || o.bFloor) && o.bUnanswering) {
+        std::fprintf(stderr, "--yardstick goes with the simulator, not --unanswering-peers\n");
+        return 2;
+    }
+    if (o.bFloor && (!o.bPosition || !o.simExtra.empty())) {
+        std::fprintf(stderr,
+                     "--yardstick floor serves every link at the simulator's default rates: "
+                     "no --no-position, no simulator options\n");
         return 2;
     }
     if (o.bGpsd && !GpsdInstalled())
         return 2;
 
-    std::vector<double> currentCpu, baseCpu, ratios, gpsdCpu, gpsdRatios;
+    std::vector<double> currentCpu, baseCpu, ratios;
+    SYardstick gpsd("gpsd"), ioFloor("floor");
     SRun current, base;
-    double lastGpsdCpu = -1.0;
     for (int round = 1; round <= rounds; ++round) {
         if (rounds > 1)
             std::printf("round %d of %d\n", round, rounds);
@@ -310,15 +406,18 @@ int main(int argc, char** argv) {
         }
         if (o.bGpsd) {
             CScratch scratch;
-            const SGpsdRun gpsd = RunGpsdYardstick(kGpsdExe, scratch.Path(), o.seconds);
-            if (!gpsd.bOk)
+            const SGpsdRun run = RunGpsdYardstick(kGpsdExe, scratch.Path(), o.seconds);
+            if (!run.bOk)
                 return 1;
             std::printf("gpsd %s, 25 epochs a second (GGA, RMC) to one watcher\n", kGpsdExe);
-            std::printf("  CPU %.2f s a minute\n", gpsd.cpuPerMinute);
-            lastGpsdCpu = gpsd.cpuPerMinute;
-            gpsdCpu.push_back(gpsd.cpuPerMinute);
-            if (gpsd.cpuPerMinute > 0.0)
-                gpsdRatios.push_back(current.cpuPerMinute / gpsd.cpuPerMinute);
+            std::printf("  CPU %.2f s a minute\n", run.cpuPerMinute);
+            gpsd.Add(run.cpuPerMinute, current.cpuPerMinute);
+        }
+        if (o.bFloor) {
+            const double cpu = RunIoFloor(o);
+            if (cpu < 0.0)
+                return 1;
+            ioFloor.Add(cpu, current.cpuPerMinute);
         }
         if (baseline.empty())
             break;
@@ -327,16 +426,10 @@ int main(int argc, char** argv) {
         if (base.cpuPerMinute > 0.0)
             ratios.push_back(current.cpuPerMinute / base.cpuPerMinute);
     }
-    if (o.bGpsd) {
-        std::sort(gpsdCpu.begin(), gpsdCpu.end());
-        std::sort(gpsdRatios.begin(), gpsdRatios.end());
-        std::printf("console beside gpsd (console / gpsd)\n");
-        PrintRatio("CPU a minute", "console", current.cpuPerMinute, "gpsd", lastGpsdCpu, "s");
-        if (rounds > 1)
-            std::printf("  medians of %d rounds: gpsd %.3f s; median ratio %.3g\n", rounds,
-                        Percentile(gpsdCpu, 0.5),
-                        gpsdRatios.empty() ? 0.0 : Percentile(gpsdRatios, 0.5));
-    }
+    if (o.bGpsd)
+        gpsd.Print(current.cpuPerMinute, rounds);
+    if (o.bFloor)
+        ioFloor.Print(current.cpuPerMinute, rounds);
     if (baseline.empty())
         return 0;
     if (rounds > 1) {
