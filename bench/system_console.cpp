@@ -33,14 +33,15 @@
 // sensor daemon, fed NMEA sentences at 25 epochs a second for as long (see
 // system_gpsd.h), with the median of the rounds' ratios console / gpsd.
 //
-// --yardstick floor: in every round, the CPU time of bench_io_floor beside a simulator of
-// its own: the console's reads, writes and sends at the same rates, made by a plain poll
-// loop and nothing else. On a machine where a wake-up or a send that wakes a peer costs
+// --yardstick floor: in every round, the CPU time of bench_io_floor, measured beside a
+// simulator of its own over the same seconds as the current console's (on 127.0.10.x):
+// the console's reads, writes and sends at the same rates, made by a plain poll loop and
+// nothing else. On a machine where a wake-up or a send that wakes a peer costs
 // far more than the work around it, this is the least any program serving these links
 // as their bytes arrive can use; the median of the rounds' ratios console / floor says
 // how much the console adds to it.
 //
-// Everything runs on 127.0.9.x and in a scratch folder.
+// Everything runs on 127.0.9.x and 127.0.10.x, and in scratch folders.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +60,15 @@ namespace {
 
 using namespace sysbench;
 
-constexpr const char* kSonarHost = "127.0.9.2";  // also the depth and CTD servers
-constexpr const char* kRockHost = "127.0.9.3";
-constexpr const char* kLidarHost = "127.0.9.4";
+// The simulator's peers, for the console and, at the same time, for bench_io_floor.
+struct SHosts {
+    const char* sonar;  // also the depth and CTD servers
+    const char* rock;
+    const char* lidar;
+};
+constexpr SHosts kConsoleHosts{"127.0.9.2", "127.0.9.3", "127.0.9.4"};
+constexpr SHosts kFloorHosts{"127.0.10.2", "127.0.10.3", "127.0.10.4"};
+constexpr const char* kSonarHost = kConsoleHosts.sonar;
 // The peers that never answer, on addresses of their own.
 constexpr const char* kUnansweringFeedHost = "127.0.9.5";  // depth and CTD
 constexpr const char* kUnansweringLidarHost = "127.0.9.6";
@@ -94,61 +101,77 @@ struct SRun {
     double cpuPerMinute = -1.0;
     SConsoleStats stats;
     double relayLongestMs = -1.0;  // --unanswering-peers only
+    double floorPerMinute = -1.0;  // bench_io_floor's CPU over the same seconds
 };
 
-// What one program did beside the simulator.
+// A program and the simulator it talks to.
 struct SBesideSimulator {
-    bool bOk = false;
-    double cpu = 0.0;   // seconds, after the warm-up
-    double wall = 0.0;  // seconds
+    using MakeArgs =
+        std::function<std::vector<std::string>(const fs::path& serial, const SHosts& hosts)>;
+    SBesideSimulator(const SHosts& h, MakeArgs m) : hosts(h), makeArgs(std::move(m)) {}
+
+    SHosts hosts;
+    MakeArgs makeArgs;
+    // Filled by RunBesideSimulators:
+    double cpu = 0.0;  // seconds, after the warm-up
     std::string out, err, simReport;
 };
 
-// Starts the simulator and then the program `makeArgs` gives for the simulator's serial
-// folder (run in a folder of its own), and measures the program's CPU time for
-// o.seconds after the warm-up.
-SBesideSimulator RunBesideSimulator(
-    const std::function<std::vector<std::string>(const fs::path& serial)>& makeArgs,
-    const SOptions& o) {
-    CScratch scratch;
-    const fs::path serial = scratch.Path() / "serial";
-    const fs::path runDir = scratch.Path() / "run";
-    fs::create_directory(runDir);
-
-    std::vector<std::string> simArgs{TARVEL_SIM_EXE, "--serial-dir", serial.string(), "--sonar-ip",
-                                     kSonarHost,     "--rock-ip",    kRockHost,       "--lidar-ip",
-                                     kLidarHost,     "--depth-host", kSonarHost,      "--ctd-host",
-                                     kSonarHost,     "--quiet"};
-    simArgs.insert(simArgs.end(), o.simExtra.begin(), o.simExtra.end());
-    CChild sim(simArgs, scratch.Path(), "sim");
-    if (!WaitForPath(serial / "COM1", 5000) || !WaitForPath(serial / "COM8", 5000)) {
-        std::fprintf(stderr, "the simulator did not start:\n%s", sim.Err().c_str());
-        return {};
+// Starts each program beside a simulator of its own (on its hosts, in a folder of its
+// own) and measures their CPU times over the same o.seconds after the warm-up, so that
+// a figure and the one it is held against share the machine's drift. Returns the
+// seconds measured, or a negative value when a simulator or a program failed.
+double RunBesideSimulators(std::vector<SBesideSimulator>& runs, const SOptions& o) {
+    struct SLive {
+        CScratch scratch;
+        std::unique_ptr<CChild> sim, program;
+        std::string name;
+    };
+    std::vector<std::unique_ptr<SLive>> live;
+    for (SBesideSimulator& run : runs) {
+        auto& l = live.emplace_back(std::make_unique<SLive>());
+        const fs::path serial = l->scratch.Path() / "serial";
+        const fs::path runDir = l->scratch.Path() / "run";
+        fs::create_directory(runDir);
+        std::vector<std::string> simArgs{
+            TARVEL_SIM_EXE,  "--serial-dir", serial.string(), "--sonar-ip",    run.hosts.sonar,
+            "--rock-ip",     run.hosts.rock, "--lidar-ip",    run.hosts.lidar, "--depth-host",
+            run.hosts.sonar, "--ctd-host",   run.hosts.sonar, "--quiet"};
+        simArgs.insert(simArgs.end(), o.simExtra.begin(), o.simExtra.end());
+        l->sim = std::make_unique<CChild>(simArgs, l->scratch.Path(), "sim");
+        if (!WaitForPath(serial / "COM1", 5000) || !WaitForPath(serial / "COM8", 5000)) {
+            std::fprintf(stderr, "the simulator did not start:\n%s", l->sim->Err().c_str());
+            return -1.0;
+        }
+        const std::vector<std::string> args = run.makeArgs(serial, run.hosts);
+        l->name = args.front();
+        l->program = std::make_unique<CChild>(args, runDir, "program");
     }
-
-    const std::vector<std::string> args = makeArgs(serial);
-    CChild program(args, runDir, "program");
     std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
-    const double cpu0 = program.CpuSeconds();
+    std::vector<double> cpu0;
+    for (const auto& l : live) cpu0.push_back(l->program->CpuSeconds());
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
-    const double cpu1 = program.CpuSeconds();
-    SBesideSimulator run;
-    run.wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const bool bRan = program.IsRunning() && cpu0 >= 0.0 && cpu1 >= 0.0;
-    const int exitCode = program.Stop();
-    sim.Stop();
-    run.out = program.Out();
-    run.err = program.Err();
-    run.simReport = sim.Out();
-    if (!bRan) {
-        std::fprintf(stderr, "%s ended early (exit %d):\n%s", args.front().c_str(), exitCode,
-                     run.err.c_str());
-        return {};
+    std::vector<double> cpu1;
+    for (const auto& l : live) cpu1.push_back(l->program->CpuSeconds());
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    bool bAllRan = true;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SLive& l = *live[i];
+        const bool bRan = l.program->IsRunning() && cpu0[i] >= 0.0 && cpu1[i] >= 0.0;
+        const int exitCode = l.program->Stop();
+        l.sim->Stop();
+        runs[i].cpu = cpu1[i] - cpu0[i];
+        runs[i].out = l.program->Out();
+        runs[i].err = l.program->Err();
+        runs[i].simReport = l.sim->Out();
+        if (!bRan) {
+            std::fprintf(stderr, "%s ended early (exit %d):\n%s", l.name.c_str(), exitCode,
+                         runs[i].err.c_str());
+            bAllRan = false;
+        }
     }
-    run.bOk = true;
-    run.cpu = cpu1 - cpu0;
-    return run;
+    return bAllRan ? wall : -1.0;
 }
 
 void PrintSimulatorReport(const std::string& report, std::initializer_list<const char*> prefixes) {
@@ -156,72 +179,78 @@ void PrintSimulatorReport(const std::string& report, std::initializer_list<const
         std::printf("  sim %s\n", LineStartingWith(report, prefix).c_str());
 }
 
-SRun RunWithSimulator(const std::string& exe, const SOptions& o) {
+std::vector<std::string> ConsoleArgs(const std::string& exe, const std::string& links,
+                                     const fs::path& serial, const SHosts& hosts) {
+    return {exe,
+            "--config",
+            "/dev/null",
+            "--headless",
+            "--tick-stats",
+            "--serial-dir",
+            serial.string(),
+            "--reson-ip",
+            hosts.sonar,
+            "--rock-ip",
+            hosts.rock,
+            "--3datdepth-ip",
+            hosts.lidar,
+            "--depth-host",
+            hosts.sonar,
+            "--ctd-host",
+            hosts.sonar,
+            "--open",
+            links,
+            "--check",
+            "lat-lon-valid,gps-aid"};
+}
+
+// The console's system calls and nothing else: see io_floor.cpp.
+std::vector<std::string> FloorArgs(const fs::path& serial, const SHosts& hosts) {
+    return {IO_FLOOR_EXE, "--serial-dir", serial.string(), "--sonar-ip",  hosts.sonar, "--rock-ip",
+            hosts.rock,   "--lidar-ip",   hosts.lidar,     "--feed-host", hosts.sonar};
+}
+
+// The console beside the simulator; with bFloor, bench_io_floor beside a simulator of its
+// own over the same seconds.
+SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor) {
     const std::string links = o.bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
-    const SBesideSimulator beside = RunBesideSimulator(
-        [&](const fs::path& serial) {
-            return std::vector<std::string>{exe,
-                                            "--config",
-                                            "/dev/null",
-                                            "--headless",
-                                            "--tick-stats",
-                                            "--serial-dir",
-                                            serial.string(),
-                                            "--reson-ip",
-                                            kSonarHost,
-                                            "--rock-ip",
-                                            kRockHost,
-                                            "--3datdepth-ip",
-                                            kLidarHost,
-                                            "--depth-host",
-                                            kSonarHost,
-                                            "--ctd-host",
-                                            kSonarHost,
-                                            "--open",
-                                            links,
-                                            "--check",
-                                            "lat-lon-valid,gps-aid"};
-        },
-        o);
-    if (!beside.bOk)
+    std::vector<SBesideSimulator> runs{
+        {kConsoleHosts, [&](const fs::path& serial, const SHosts& hosts) {
+             return ConsoleArgs(exe, links, serial, hosts);
+         }}};
+    if (bFloor)
+        runs.push_back({kFloorHosts, FloorArgs});
+    const double wall = RunBesideSimulators(runs, o);
+    if (wall < 0.0)
         return {};
 
+    const SBesideSimulator& console = runs.front();
     SRun run;
     run.bOk = true;
-    run.cpuPerMinute = beside.cpu * 60.0 / beside.wall;
-    run.stats = ReadConsoleStats(beside.err);
+    run.cpuPerMinute = console.cpu * 60.0 / wall;
+    run.stats = ReadConsoleStats(console.err);
     std::printf("console %s, links %s, simulator options '", exe.c_str(), links.c_str());
     for (const std::string& a : o.simExtra)
         std::printf("%s%s", &a == &o.simExtra.front() ? "" : " ", a.c_str());
     std::printf("'\n");
-    PrintCpu(beside.cpu, beside.wall);
+    PrintCpu(console.cpu, wall);
     PrintConsoleStats(run.stats);
     std::printf("  diagnostic lines: %d checksum error, %d only read, %d SS:, %d unknown ID\n",
-                CountOf(beside.out, "checksum error"), CountOf(beside.out, "only read"),
-                CountOf(beside.out, "SS:"), CountOf(beside.out, "unknown command ID"));
-    PrintSimulatorReport(beside.simReport,
+                CountOf(console.out, "checksum error"), CountOf(console.out, "only read"),
+                CountOf(console.out, "SS:"), CountOf(console.out, "unknown command ID"));
+    PrintSimulatorReport(console.simReport,
                          {"navigator line:", "position line:", "depth server:", "sonar host:"});
+    if (bFloor) {
+        const SBesideSimulator& floor = runs.back();
+        run.floorPerMinute = floor.cpu * 60.0 / wall;
+        std::printf(
+            "floor %s over the same seconds: the console's reads, writes and sends "
+            "alone, in one poll loop\n",
+            IO_FLOOR_EXE);
+        PrintCpu(floor.cpu, wall);
+        PrintSimulatorReport(floor.simReport, {"navigator line:", "sonar host:", "robotics peer:"});
+    }
     return run;
-}
-
-// The console's system calls and nothing else (bench_io_floor), beside the simulator;
-// its CPU time a minute, or a negative value when it did not run.
-double RunIoFloor(const SOptions& o) {
-    const SBesideSimulator beside = RunBesideSimulator(
-        [](const fs::path& serial) {
-            return std::vector<std::string>{IO_FLOOR_EXE,  "--serial-dir", serial.string(),
-                                            "--sonar-ip",  kSonarHost,     "--rock-ip",
-                                            kRockHost,     "--lidar-ip",   kLidarHost,
-                                            "--feed-host", kSonarHost};
-        },
-        o);
-    if (!beside.bOk)
-        return -1.0;
-    std::printf("floor %s: the console's reads, writes and sends alone, in one poll loop\n",
-                IO_FLOOR_EXE);
-    PrintCpu(beside.cpu, beside.wall);
-    PrintSimulatorReport(beside.simReport, {"navigator line:", "sonar host:", "robotics peer:"});
-    return beside.cpu * 60.0 / beside.wall;
 }
 
 SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
@@ -295,8 +324,8 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     return run;
 }
 
-SRun Run(const std::string& exe, const SOptions& o) {
-    return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o);
+SRun Run(const std::string& exe, const SOptions& o, bool bFloor) {
+    return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o, bFloor);
 }
 
 // A program measured in every round after the consoles, and the console's CPU time
@@ -400,7 +429,7 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < (baseline.empty() ? 1 : 2); ++turn) {
             const bool bCurrent = (turn == 0) == bCurrentFirst;
             SRun& run = bCurrent ? current : base;
-            run = Run(bCurrent ? exe : baseline, o);
+            run = Run(bCurrent ? exe : baseline, o, bCurrent && o.bFloor);
             if (!run.bOk)
                 return 1;
         }
@@ -413,12 +442,8 @@ int main(int argc, char** argv) {
             std::printf("  CPU %.2f s a minute\n", run.cpuPerMinute);
             gpsd.Add(run.cpuPerMinute, current.cpuPerMinute);
         }
-        if (o.bFloor) {
-            const double cpu = RunIoFloor(o);
-            if (cpu < 0.0)
-                return 1;
-            ioFloor.Add(cpu, current.cpuPerMinute);
-        }
+        if (o.bFloor)
+            ioFloor.Add(current.floorPerMinute, current.cpuPerMinute);
         if (baseline.empty())
             break;
         currentCpu.push_back(current.cpuPerMinute);
