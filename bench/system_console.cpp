@@ -346,6 +346,9 @@ struct SYardstick {
         PrintRatio("CPU a minute", "console", consolePerMinute, name, cpu.back(), "s");
         if (rounds == 1)
             return;
+        std::printf("  round by round (console / %s):", name);
+        for (double r : ratios) std::printf(" %.2f", r);
+        std::printf("\n");
         std::vector<double> sortedCpu = cpu, sortedRatios = ratios;
         std::sort(sortedCpu.begin(), sortedCpu.end());
         std::sort(sortedRatios.begin(), sortedRatios.end());
