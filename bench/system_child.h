@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -153,6 +155,21 @@ inline std::string LineStartingWith(const std::string& text, const std::string& 
             return line;
     }
     return {};
+}
+
+// A headless console's command line, up to its links: no settings file, the handlers'
+// timing printed at exit (--tick-stats), its serial ports under `serial`; `rest` follows.
+inline std::vector<std::string> HeadlessConsoleArgs(const std::string& exe, const fs::path& serial,
+                                                    std::initializer_list<std::string> rest) {
+    std::vector<std::string> args{exe,
+                                  "--config",
+                                  "/dev/null",
+                                  "--headless",
+                                  "--tick-stats",
+                                  "--serial-dir",
+                                  serial.string()};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
 }
 
 inline bool WaitForPath(const fs::path& path, int timeoutMs) {

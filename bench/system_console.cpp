@@ -181,27 +181,11 @@ void PrintSimulatorReport(const std::string& report, std::initializer_list<const
 
 std::vector<std::string> ConsoleArgs(const std::string& exe, const std::string& links,
                                      const fs::path& serial, const SHosts& hosts) {
-    return {exe,
-            "--config",
-            "/dev/null",
-            "--headless",
-            "--tick-stats",
-            "--serial-dir",
-            serial.string(),
-            "--reson-ip",
-            hosts.sonar,
-            "--rock-ip",
-            hosts.rock,
-            "--3datdepth-ip",
-            hosts.lidar,
-            "--depth-host",
-            hosts.sonar,
-            "--ctd-host",
-            hosts.sonar,
-            "--open",
-            links,
-            "--check",
-            "lat-lon-valid,gps-aid"};
+    return HeadlessConsoleArgs(
+        exe, serial,
+        {"--reson-ip", hosts.sonar, "--rock-ip", hosts.rock, "--3datdepth-ip", hosts.lidar,
+         "--depth-host", hosts.sonar, "--ctd-host", hosts.sonar, "--open", links, "--check",
+         "lat-lon-valid,gps-aid"});
 }
 
 // The console's system calls and nothing else: see io_floor.cpp.
@@ -262,11 +246,12 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     CUnansweringPeer lidar(kUnansweringLidarHost, kLidarPort);
     CSonarHost sonar(kSonarHost, line);
 
-    CChild console({exe, "--config", "/dev/null", "--headless", "--tick-stats", "--serial-dir",
-                    serial.string(), "--reson-ip", kSonarHost, "--3datdepth-ip",
-                    kUnansweringLidarHost, "--depth-host", kUnansweringFeedHost, "--ctd-host",
-                    kUnansweringFeedHost, "--open", "kearfott,parosci,reson,3datdepth"},
-                   scratch.Path(), "console");
+    CChild console(
+        HeadlessConsoleArgs(exe, serial,
+                            {"--reson-ip", kSonarHost, "--3datdepth-ip", kUnansweringLidarHost,
+                             "--depth-host", kUnansweringFeedHost, "--ctd-host",
+                             kUnansweringFeedHost, "--open", "kearfott,parosci,reson,3datdepth"}),
+        scratch.Path(), "console");
     // The navigator's line is the first link pressed; the connects come after it.
     if (!line.WaitSetUp(10000)) {
         std::fprintf(stderr, "the console %s did not open the navigator's line:\n%s", exe.c_str(),

@@ -68,17 +68,7 @@ bool StartConsole(CChild& console, const CNavigatorLine& line, const std::string
 }
 
 std::vector<std::string> ConsoleArgs(const std::string& exe, const fs::path& serial) {
-    return {exe,
-            "--config",
-            "/dev/null",
-            "--headless",
-            "--tick-stats",
-            "--serial-dir",
-            serial.string(),
-            "--reson-ip",
-            kSonarHost,
-            "--open",
-            "kearfott,reson"};
+    return HeadlessConsoleArgs(exe, serial, {"--reson-ip", kSonarHost, "--open", "kearfott,reson"});
 }
 
 SRun RunLatency(const std::string& exe, const SOptions& o) {
