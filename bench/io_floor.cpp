@@ -7,7 +7,8 @@
 //   bench_io_floor --serial-dir DIR --sonar-ip A --rock-ip A --lidar-ip A --feed-host A
 //
 // For each navigation frame it appends the frame to a file and sends datagrams of the
-// sizes of the console's four sonar records and its pose line; for each depth line, one
+// sizes of the console's sonar records (the altitude record only while the frame flags a
+// valid DVL, as the console sends it) and its pose line; for each depth line, one
 // of the size of the depth record and a lidar message of its size. CTD records and
 // position sentences (read by whole lines, as the console does) are read only. A timer
 // wakes it as often as the console's ticks come at these rates, and every other tick it
@@ -33,10 +34,14 @@
 
 namespace {
 
-// What the console sends, in bytes: per navigation frame, the sonar records (position,
-// two attitude records, altitude) and the pose line; per depth line, the depth record and
-// the lidar message; per command cycle, the aiding message's frame.
-constexpr int kSonarRecordBytes[] = {141, 108, 116, 108};
+// What the console sends, in bytes: per navigation frame, the sonar records (position;
+// altitude while the DVL is valid; roll, pitch and heave; heading) and the pose line; per
+// depth line, the depth record and the lidar message; per command cycle, the aiding
+// message's frame.
+constexpr int kPositionRecordBytes = 141;
+constexpr int kAltitudeRecordBytes = 108;
+constexpr int kRollPitchHeaveRecordBytes = 116;
+constexpr int kHeadingRecordBytes = 108;
 constexpr int kPoseLineBytes = 90;
 constexpr int kDepthRecordBytes = 112;
 constexpr int kLidarMessageBytes = 27;
@@ -86,9 +91,13 @@ public:
         : m_sonar(sonar), m_sonarAt(sonarAt), m_rock(rock), m_rockAt(rockAt) {}
 
     void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) {
-        if (msg.id != kNavMsgId)
+        if (msg.id != kNavMsgId || msg.byteCnt != kNavPayloadSize)
             return;
-        for (int bytes : kSonarRecordBytes) SendTo(m_sonar, m_sonarAt, bytes);
+        SendTo(m_sonar, m_sonarAt, kPositionRecordBytes);
+        if (msg.data[kNavOffMonitor] & kMonitorValidDvl)
+            SendTo(m_sonar, m_sonarAt, kAltitudeRecordBytes);
+        SendTo(m_sonar, m_sonarAt, kRollPitchHeaveRecordBytes);
+        SendTo(m_sonar, m_sonarAt, kHeadingRecordBytes);
         SendTo(m_rock, m_rockAt, kPoseLineBytes);
     }
     void OnBadChecksum(const KearfottMsg&) {}
