@@ -30,22 +30,23 @@
 
 #include "nav/kearfottframer.h"
 #include "nav/navpayload.h"
+#include "nav/opinput.h"
+#include "relays/datdepthmsg.h"
+#include "relays/resonrecord.h"
 #include "sim/fd.h"
 
 namespace {
 
 // What the console sends, in bytes: per navigation frame, the sonar records (position;
-// altitude while the DVL is valid; roll, pitch and heave; heading) and the pose line; per
-// depth line, the depth record and the lidar message; per command cycle, the aiding
-// message's frame.
-constexpr int kPositionRecordBytes = 141;
-constexpr int kAltitudeRecordBytes = 108;
-constexpr int kRollPitchHeaveRecordBytes = 116;
-constexpr int kHeadingRecordBytes = 108;
+// altitude while the DVL is valid; roll, pitch and heave; heading) and the pose line (a
+// typical length: its numbers are printed in their shortest form); per depth line, the
+// depth record and the lidar message; per command cycle, the aiding message's frame.
+constexpr int ResonDatagramBytes(int recordType) {
+    return static_cast<int>(kResonOverhead) + ResonPayloadLength(recordType);
+}
 constexpr int kPoseLineBytes = 90;
-constexpr int kDepthRecordBytes = 112;
-constexpr int kLidarMessageBytes = 27;
-constexpr int kAidingFrameBytes = 25;
+constexpr int kLidarMessageBytes = static_cast<int>(kDatDepthMsgBytes);
+constexpr int kAidingFrameBytes = static_cast<int>(kOpInputPayloadSize) + 4;
 // The console's ticks at the simulator's rates, about four a second, and its command
 // cycle about every other one.
 constexpr int kTickMs = 250;
@@ -93,11 +94,11 @@ public:
     void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) {
         if (msg.id != kNavMsgId || msg.byteCnt != kNavPayloadSize)
             return;
-        SendTo(m_sonar, m_sonarAt, kPositionRecordBytes);
+        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonPosition));
         if (msg.data[kNavOffMonitor] & kMonitorValidDvl)
-            SendTo(m_sonar, m_sonarAt, kAltitudeRecordBytes);
-        SendTo(m_sonar, m_sonarAt, kRollPitchHeaveRecordBytes);
-        SendTo(m_sonar, m_sonarAt, kHeadingRecordBytes);
+            SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonAltitude));
+        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonRollPitchHeave));
+        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonHeading));
         SendTo(m_rock, m_rockAt, kPoseLineBytes);
     }
     void OnBadChecksum(const KearfottMsg&) {}
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
         if (fds[2].revents != 0) {
             if (recv(depth.Get(), buf, sizeof buf, 0) <= 0)
                 return Fail("bench_io_floor: depth link");
-            CNavSink::SendTo(sonar.Get(), sonarAt, kDepthRecordBytes);
+            CNavSink::SendTo(sonar.Get(), sonarAt, ResonDatagramBytes(kResonDepth));
             if (send(lidar.Get(), kZeros, kLidarMessageBytes, MSG_NOSIGNAL) < 0)
                 return Fail("bench_io_floor: lidar link");
         }
