@@ -15,7 +15,6 @@
 // writes an aiding message's worth of bytes to the navigator. The contents are zeros:
 // the kernel's work does not depend on them (the simulator counts the records as
 // rejected). It runs until it is sent SIGTERM. Every address must be on loopback.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,14 +27,19 @@
 #include <cstring>
 #include <string>
 
+#include "bench/simulator_ports.h"
 #include "nav/kearfottframer.h"
 #include "nav/navpayload.h"
 #include "nav/opinput.h"
 #include "relays/datdepthmsg.h"
 #include "relays/resonrecord.h"
 #include "sim/fd.h"
+#include "sim/ipv4address.h"
+#include "sim/simoptions.h"
 
 namespace {
+
+using namespace sysbench;
 
 // What the console sends, in bytes: per navigation frame, the sonar records (position;
 // altitude while the DVL is valid; roll, pitch and heave; heading) and the pose line (a
@@ -51,18 +55,11 @@ constexpr int kAidingFrameBytes = static_cast<int>(kOpInputPayloadSize) + 4;
 // cycle about every other one.
 constexpr int kTickMs = 250;
 constexpr int kTicksPerAiding = 2;
-constexpr int kDepthPort = 4001;
-constexpr int kCtdPort = 5014;
-constexpr int kLidarPort = 2003;
-constexpr int kPeerUdpPort = 7000;
 constexpr uint8_t kZeros[256] = {};
 
 bool LoopbackAddress(const std::string& text, int port, sockaddr_in& out) {
-    out = {};
-    out.sin_family = AF_INET;
-    out.sin_port = htons(static_cast<uint16_t>(port));
-    return inet_pton(AF_INET, text.c_str(), &out.sin_addr) == 1 &&
-           (ntohl(out.sin_addr.s_addr) >> 24) == 127;
+    std::string notDotted;
+    return IsLoopbackAddress(text) && MakeIpv4Address(text, port, out, notDotted);
 }
 
 CFd Connect(const sockaddr_in& to) {

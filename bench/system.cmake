@@ -7,7 +7,7 @@
 # system calls and nothing else, as the floor under its CPU time.
 if(TARGET tarvel AND TARGET tarvel-sim)
   add_executable(bench_io_floor ${CMAKE_CURRENT_LIST_DIR}/io_floor.cpp)
-  target_link_libraries(bench_io_floor PRIVATE tarvel_nav tarvel_relays)
+  target_link_libraries(bench_io_floor PRIVATE tarvel_sim_core)
 
   add_executable(bench_system_console ${CMAKE_CURRENT_LIST_DIR}/system_console.cpp)
   target_compile_definitions(bench_system_console PRIVATE

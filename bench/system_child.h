@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>

@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/simulator_ports.h"
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
 #include "bench/system_gpsd.h"
@@ -72,9 +73,6 @@ constexpr const char* kSonarHost = kConsoleHosts.sonar;
 // The peers that never answer, on addresses of their own.
 constexpr const char* kUnansweringFeedHost = "127.0.9.5";  // depth and CTD
 constexpr const char* kUnansweringLidarHost = "127.0.9.6";
-constexpr int kDepthPort = 4001;  // the first entry of the console's port list
-constexpr int kCtdPort = 5014;
-constexpr int kLidarPort = 2003;
 // Start-up (window, links, the simulator's settling) is left out of the CPU figure.
 constexpr int kWarmUpMs = 2000;
 // Navigation frames a second while peers do not answer, by default the navigator's own
@@ -225,14 +223,15 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor) {
     PrintSimulatorReport(console.simReport,
                          {"navigator line:", "position line:", "depth server:", "sonar host:"});
     if (bFloor) {
-        const SBesideSimulator& floor = runs.back();
-        run.floorPerMinute = floor.cpu * 60.0 / wall;
+        const SBesideSimulator& floorRun = runs.back();
+        run.floorPerMinute = floorRun.cpu * 60.0 / wall;
         std::printf(
             "floor %s over the same seconds: the console's reads, writes and sends "
             "alone, in one poll loop\n",
             IO_FLOOR_EXE);
-        PrintCpu(floor.cpu, wall);
-        PrintSimulatorReport(floor.simReport, {"navigator line:", "sonar host:", "robotics peer:"});
+        PrintCpu(floorRun.cpu, wall);
+        PrintSimulatorReport(floorRun.simReport,
+                             {"navigator line:", "sonar host:", "robotics peer:"});
     }
     return run;
 }
@@ -313,8 +312,8 @@ SRun Run(const std::string& exe, const SOptions& o, bool bFloor) {
     return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o, bFloor);
 }
 
-// A program measured in every round after the consoles, and the console's CPU time
-// against its own, round by round.
+// A program measured in every round beside or after the current console, and the
+// console's CPU time against its own, round by round.
 struct SYardstick {
     explicit SYardstick(const char* n) : name(n) {}
 
