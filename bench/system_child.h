@@ -106,6 +106,20 @@ public:
         return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
+    // How many times the process has waited and been woken so far (its voluntary context
+    // switches); -1 when gone. Every wake-up of a waiting task counts, also one the kernel
+    // makes inside a wait only for the task to find it must wait on, which no count of the
+    // program's own wake-ups shows.
+    long long VoluntarySwitches() const {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
+        const std::string key = "voluntary_ctxt_switches:";
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, key.size(), key) == 0)
+                return std::stoll(line.substr(key.size()));
+        }
+        return -1;
+    }
+
     // SIGTERM, then up to 10 s for the exit; SIGKILL after that. Returns the exit code, or
     // -1 when the process did not exit by itself.
     int Stop() {

@@ -54,6 +54,7 @@ struct SRun {
     bool bOk = false;
     SLatency latency;
     double cpuPerMinute = -1.0;
+    double switchesPerSecond = -1.0;
     SConsoleStats stats;
 };
 
@@ -82,10 +83,12 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
 
     const int frames = static_cast<int>(o.seconds * kFramesPerSecond);
     const double cpu0 = console.CpuSeconds();
+    const long long switches0 = console.VoluntarySwitches();
     const auto t0 = Clock::now();
     const std::map<int, Clock::time_point> sentAt =
         line.SendNavFrames(kFirstNumber, frames, kFramesPerSecond, o.bLinePace);
     const double cpu1 = console.CpuSeconds();
+    const long long switches1 = console.VoluntarySwitches();
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::vector<double> latencies = RelayLatencies(sentAt, sonar.Arrivals());
@@ -104,6 +107,8 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
     run.bOk = true;
     run.latency = Summarize(latencies);
     run.cpuPerMinute = (cpu1 - cpu0) * 60.0 / wall;
+    if (switches0 >= 0 && switches1 >= switches0)
+        run.switchesPerSecond = static_cast<double>(switches1 - switches0) / wall;
     run.stats = ReadConsoleStats(console.Err());
     std::printf(
         "console %s: relay latency, navigation frame to sonar position record, %d frames at "
@@ -114,6 +119,8 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
                 run.latency.count, frames - run.latency.count, CountOf(console.Out(), "only read"));
     PrintLatency(run.latency);
     PrintCpu(cpu1 - cpu0, wall);
+    std::printf("  %.0f voluntary context switches a second (waits the kernel woke)\n",
+                run.switchesPerSecond);
     PrintConsoleStats(run.stats);
     return run;
 }
@@ -209,6 +216,8 @@ void PrintComparison(const SRun& current, const SRun& base, const SOptions& o) {
         PrintRatio("relay 99th percentile", current.latency.p99Ms, base.latency.p99Ms, "ms");
         PrintRatio("relay longest", current.latency.longestMs, base.latency.longestMs, "ms");
         PrintRatio("CPU a minute", current.cpuPerMinute, base.cpuPerMinute, "s");
+        PrintRatio("voluntary context switches", current.switchesPerSecond,
+                   base.switchesPerSecond, "a second");
     }
     PrintRatio("longest handler", current.stats.LongestMs(), base.stats.LongestMs(), "ms");
 }

@@ -38,9 +38,10 @@ public:
     // Readiness (a readiness watch, poll) reports the open port readable only once
     // `bytes` have arrived (clamped to 1..kMaxReadinessThreshold), or when the line hangs
     // up; Read still delivers whatever there is. A reader that knows how many bytes it
-    // needs before it can act is then woken once for them, not for every piece of a slow
-    // line. Only the line's minimum read count (VMIN) changes, never its format; Open sets
-    // it back to 1.
+    // needs before it can act is then called once for them, not for every piece of a slow
+    // line; the driver still wakes a waiting poll for each piece it pushes, only for the
+    // poll to wait on. Only the line's minimum read count (VMIN) changes, never its
+    // format; Open sets it back to 1.
     void SetReadinessThreshold(int bytes);
     // Above 64 bytes the terminal's line discipline hands a non-blocking read only its
     // first 64 bytes, so a higher threshold would cost a read (and a wake-up) for every 64.

@@ -18,3 +18,7 @@ CReadinessWatcher::CReadinessWatcher(int fd, EReadiness readiness, std::function
 CReadinessWatcher::~CReadinessWatcher() {
     m_pNotifier->setEnabled(false);
 }
+
+void CReadinessWatcher::SetEnabled(bool bEnabled) {
+    m_pNotifier->setEnabled(bEnabled);
+}
