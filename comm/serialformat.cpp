@@ -76,12 +76,3 @@ bool SerialFormatHeld(const termios& wanted, const termios& got, bool bFramedLin
            (got.c_oflag & kCookedOflags) == (wanted.c_oflag & kCookedOflags) &&
            (got.c_lflag & kCookedLflags) == (wanted.c_lflag & kCookedLflags);
 }
-
-std::chrono::nanoseconds LineTime(int baud, uint8_t parity, int dataBits, int stopBits,
-                                  size_t bytes) {
-    if (baud < 1)
-        return std::chrono::nanoseconds(0);
-    const long long bitsPerByte = 1 + dataBits + (parity != 0 ? 1 : 0) + (stopBits == 0 ? 1 : 2);
-    return std::chrono::nanoseconds(static_cast<long long>(bytes) * bitsPerByte * 1000000000LL /
-                                    baud);
-}

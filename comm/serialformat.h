@@ -4,8 +4,6 @@
 
 #include <termios.h>
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 
 // The termios speed code of a baud rate; B0 when the platform has none for it (B0
@@ -29,9 +27,3 @@ bool MakeSerialFormat(termios& t, int baud, uint8_t parity, int dataBits, int st
 // reports another one instead of failing. A pseudo-terminal has no line to frame and always reports
 // 8 data bits without parity: pass bFramedLine false to pass over those two.
 bool SerialFormatHeld(const termios& wanted, const termios& got, bool bFramedLine);
-
-// How long a line in this format takes to carry `bytes`: each byte is a start bit, its
-// data bits, a parity bit unless parity is none, and its stop bits (one and a half counted
-// as two, so that the time is never short). 0 for a baud rate below 1.
-std::chrono::nanoseconds LineTime(int baud, uint8_t parity, int dataBits, int stopBits,
-                                  size_t bytes);

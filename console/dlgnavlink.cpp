@@ -24,10 +24,6 @@ int CtarvelDlg::PollKearfottLink() {
         m_kearfottHealth.Delivered(now, frames);
     if (navMessages > 0)
         NoteSonarSends(now);
-    // A frame begun, and the driver emptied: its rest is read when the line can have
-    // carried it. A full read may have left bytes behind, which the watch serves at once.
-    if (got > 0 && got < CKearfottLink::kPollBytes)
-        m_kearfottLink.AwaitRest(m_pKearfott->BytesToCome());
     // The link keeps its raw log and its record: when the device comes back the same
     // link resumes logging and relaying.
     if (got < 0)

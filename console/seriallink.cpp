@@ -1,7 +1,6 @@
 #include "console/seriallink.h"
 
 #include "comm/diagout.h"
-#include "comm/serialformat.h"
 
 CSerialLink::CSerialLink(const char* name, CSerialPort& port, const SerialFormat& format,
                          CLinkHealth& health, std::function<void()> onReadable)
@@ -9,15 +8,13 @@ CSerialLink::CSerialLink(const char* name, CSerialPort& port, const SerialFormat
       m_port(port),
       m_format(format),
       m_health(health),
-      m_onReadable(std::move(onReadable)),
-      m_restDue([this] { OnRestDue(); }) {}
+      m_onReadable(std::move(onReadable)) {}
 
 CSerialLink::~CSerialLink() {
     m_pWatch.reset();
 }
 
 bool CSerialLink::Open(int portNumber, Clock::time_point now) {
-    m_restDue.Stop();
     m_pWatch.reset();
     m_port.Close();
     m_portNumber = portNumber;
@@ -46,26 +43,7 @@ void CSerialLink::Watch() {
                                                    m_onReadable);
 }
 
-void CSerialLink::AwaitRest(size_t bytes) {
-    if (bytes == 0 || m_pWatch == nullptr || m_bServingRestDue)
-        return;
-    // Without a timer the watch stays on: more wake-ups, nothing lost.
-    if (!m_restDue.Start(LineTime(m_format.baud, m_format.parity, m_format.dataBits,
-                                  m_format.stopBits, bytes)))
-        return;
-    m_pWatch->SetEnabled(false);
-}
-
-void CSerialLink::OnRestDue() {
-    if (m_pWatch != nullptr)
-        m_pWatch->SetEnabled(true);
-    m_bServingRestDue = true;
-    m_onReadable();
-    m_bServingRestDue = false;
-}
-
 void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
-    m_restDue.Stop();
     m_pWatch.reset();
     m_health.Failed(now, why);
     if (!m_bReconnect) {

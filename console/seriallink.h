@@ -19,7 +19,6 @@
 
 #include "comm/serialport.h"
 #include "console/linkhealth.h"
-#include "platform/duetimer.h"
 #include "platform/readinesswatcher.h"
 
 struct SerialFormat {
@@ -56,19 +55,6 @@ public:
     // From the timer: tries a device that went away again, once every kReopenMs.
     void OnTick(Clock::time_point now);
 
-    // The reader has the start of something (a frame) whose rest, `bytes` more, is still
-    // on its way: the port is not watched until the line can have carried them at its
-    // rate, and then the link is served once, whether they came or not. A driver wakes a
-    // watch that waits on it for every piece it pushes, however many bytes the watch asks
-    // for (seven or more pieces a navigation frame at the line's pace); a wait for the
-    // rest takes one wake-up. Only a serve the watch woke starts a wait: what the serve
-    // after a wait still lacks is left to the watch, so a line slower than its rate costs
-    // the watch's wake-ups, never a string of waits. Does nothing for 0 bytes or a port
-    // not watched.
-    void AwaitRest(size_t bytes);
-    // True while a wait for the rest runs.
-    bool AwaitingRest() const { return m_restDue.IsRunning(); }
-
     // True while the timer has work here: a lost device to look for.
     bool WantsTicks() const { return m_bLost; }
 
@@ -80,7 +66,6 @@ private:
     // Opens the port in the link's format; false when it does not open.
     bool OpenPort();
     void Watch();
-    void OnRestDue();
 
     const char* m_name;
     CSerialPort& m_port;
@@ -88,10 +73,8 @@ private:
     CLinkHealth& m_health;
     std::function<void()> m_onReadable;
     std::unique_ptr<CReadinessWatcher> m_pWatch;
-    CDueTimer m_restDue;
     int m_portNumber = 0;
     bool m_bReconnect = true;
     bool m_bLost = false;
-    bool m_bServingRestDue = false;  // inside the serve that ends a wait for the rest
     Clock::time_point m_nextTry{};
 };

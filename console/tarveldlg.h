@@ -168,9 +168,6 @@ public:
     CCtdFeed m_ctdFeed;
     CWinfrogFeed m_winfrogFeed;
 
-    // True while the navigator's link waits for the rest of a frame before reading it.
-    bool NavigatorAwaitingRest() const { return m_kearfottLink.AwaitingRest(); }
-
     // How each link is doing: its button's colour and tool tip, and the status file.
     CLinkHealth m_kearfottHealth{"frames", true};
     CLinkHealth m_depthHealth{"lines", true};

@@ -93,11 +93,6 @@ public:
     // Frames accepted and frames refused for their checksum since the link was made.
     int64_t FramesAccepted() const { return m_framesAccepted; }
     int64_t ChecksumErrors() const { return m_checksumErrors; }
-    // Bytes still to come before the frame begun so far can be judged; 0 when no frame
-    // is begun.
-    size_t BytesToCome() const {
-        return m_framer.Pending() > 0 ? m_framer.BytesToJudge() : 0;
-    }
 
     CSerialPort* m_pPort;
     NavData m_nav;

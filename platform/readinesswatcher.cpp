@@ -18,7 +18,3 @@ CReadinessWatcher::CReadinessWatcher(int fd, EReadiness readiness, std::function
 CReadinessWatcher::~CReadinessWatcher() {
     m_pNotifier->setEnabled(false);
 }
-
-void CReadinessWatcher::SetEnabled(bool bEnabled) {
-    m_pNotifier->setEnabled(bEnabled);
-}

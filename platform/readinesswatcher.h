@@ -28,9 +28,6 @@ public:
     CReadinessWatcher& operator=(const CReadinessWatcher&) = delete;
 
     int Fd() const { return m_fd; }
-    // A watch turned off calls nothing, however ready its descriptor, until it is turned
-    // on again. Watches start on.
-    void SetEnabled(bool bEnabled);
 
 private:
     int m_fd;

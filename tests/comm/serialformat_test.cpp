@@ -132,30 +132,4 @@ TEST(SerialFormat, ReadBackMustHoldTheSettings) {
     }
 }
 
-TEST(SerialFormat, LineTimeCountsStartParityAndStopBits) {
-    struct Row {
-        const char* name;
-        int baud;
-        uint8_t parity;
-        int dataBits;
-        int stopBits;
-        size_t bytes;
-        long long ns;
-    };
-    const Row rows[] = {
-        {"navigation frame, 115200 odd 8 one: 11 bits a byte", 115200, 1, 8, 0, 50, 4774305},
-        {"longest frame", 115200, 1, 8, 0, 259, 24730902},
-        {"9600 none 8 one: 10 bits", 9600, 0, 8, 0, 1, 1041666},
-        {"7 even two: 11 bits", 19200, 2, 7, 2, 192, 110000000},
-        {"one and a half stop bits count as two", 1200, 0, 8, 1, 3, 27500000},
-        {"no bytes", 115200, 1, 8, 0, 0, 0},
-        {"no rate", 0, 1, 8, 0, 50, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(LineTime(row.baud, row.parity, row.dataBits, row.stopBits, row.bytes).count(),
-                  row.ns);
-    }
-}
-
 }  // namespace

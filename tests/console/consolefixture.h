@@ -83,10 +83,6 @@ protected:
 
     void Tick(int count) {
         for (int i = 0; i < count; ++i) {
-            // A tick stands for 25 ms of the line, longer than the rest of any frame takes:
-            // a wait for the rest ends before the tick, as it would in that time.
-            while (Dialog().NavigatorAwaitingRest())
-                CApplication::ProcessEvents(1);
             CApplication::ProcessEvents(0);
             // What was served, or what the test did, may have given the coming ticks work.
             m_idleTicks = std::min(m_idleTicks, Dialog().IdleTicksAhead(1));

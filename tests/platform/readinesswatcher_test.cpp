@@ -10,7 +10,6 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
-#include "platform/duetimer.h"
 #include "tests/platform/testdialog.h"
 
 namespace {
@@ -98,44 +97,6 @@ TEST(ReadinessWatcher, WritableFiresWhileThereIsRoom) {
     CReadinessWatcher watcher(pipe.WriteEnd(), CReadinessWatcher::kWritable, [&] { ++calls; });
     ProcessUntil([&] { return calls > 0; });
     EXPECT_GT(calls, 0);
-}
-
-TEST(ReadinessWatcher, ATurnedOffWatchCallsNothingUntilTurnedOn) {
-    CPipe pipe;
-    ASSERT_EQ(write(pipe.WriteEnd(), "x", 1), 1);
-    int calls = 0;
-    CReadinessWatcher watcher(pipe.ReadEnd(), CReadinessWatcher::kReadable, [&] { ++calls; });
-    watcher.SetEnabled(false);
-    CApplication::ProcessEvents(50);
-    EXPECT_EQ(calls, 0);
-    watcher.SetEnabled(true);
-    ProcessUntil([&] { return calls > 0; });
-    EXPECT_GT(calls, 0);
-}
-
-TEST(DueTimer, CallsOnceForTheLastStartAndNeverAfterAStop) {
-    int calls = 0;
-    CDueTimer timer([&] { ++calls; });
-    EXPECT_FALSE(timer.IsRunning());
-
-    ASSERT_TRUE(timer.Start(std::chrono::microseconds(300)));
-    EXPECT_TRUE(timer.IsRunning());
-    ProcessUntil([&] { return calls > 0; });
-    CApplication::ProcessEvents(50);
-    EXPECT_EQ(calls, 1) << "one call a start";
-    EXPECT_FALSE(timer.IsRunning());
-
-    ASSERT_TRUE(timer.Start(std::chrono::milliseconds(20)));
-    timer.Stop();
-    EXPECT_FALSE(timer.IsRunning());
-    CApplication::ProcessEvents(100);
-    EXPECT_EQ(calls, 1) << "a stopped wait calls nothing";
-
-    // A second start replaces the first: a long wait cut to a short one.
-    ASSERT_TRUE(timer.Start(std::chrono::hours(1)));
-    ASSERT_TRUE(timer.Start(std::chrono::nanoseconds(0)));
-    ProcessUntil([&] { return calls > 1; });
-    EXPECT_EQ(calls, 2);
 }
 
 TEST(HeadlessDialog, RunsItsLoopWithoutShowingTheWindow) {
