@@ -5,9 +5,19 @@
 #include "comm/diagout.h"
 #include "console/tarveldlg.h"
 
+namespace {
+
+std::string AddressText(CDialog& dlg, int id) {
+    CIpAddressCtrl control;
+    control.Bind(dlg, id);
+    return control.GetAddress();
+}
+
+}  // namespace
+
 bool CtarvelDlg::TakeAddress(int addressId, int buttonId, const char* caption, CLinkHealth& health,
                              std::string& address) {
-    address = AddressText(addressId);
+    address = AddressText(*this, addressId);
     if (IsDottedIpv4(address)) {
         // A press with an address clears what an earlier refused press said; the link's
         // own outcome is the handler's to show.

@@ -37,12 +37,6 @@ int CtarvelDlg::PortListNumber(int id) {
     return number >= INT_MIN && number <= INT_MAX ? static_cast<int>(number) : 0;
 }
 
-std::string CtarvelDlg::AddressText(int id) {
-    CIpAddressCtrl control;
-    control.Bind(*this, id);
-    return control.GetAddress();
-}
-
 void CtarvelDlg::OnBnClickedKearfottPort() {
     const int port = PortListNumber(kIdKearfottPortList);
     const auto now = Now();

@@ -252,7 +252,6 @@ private:
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
-    std::string AddressText(int id);
 
     // The timer that ticks the console, and its period.
     static constexpr int kPollTimer = 1;

@@ -26,7 +26,8 @@ void CDialog::Create() {
     if (m_pWindow != nullptr) {
         return;
     }
-    m_pWindow = std::make_unique<CDialogWindow>(*this, m_tmpl);
+    CDialogHandlers& handlers = *this;
+    m_pWindow = std::make_unique<CDialogWindow>(handlers, m_tmpl);
     OnInitDialog();
 }
 

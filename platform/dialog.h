@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialoghandlers.h"
 #include "platform/dialogtemplate.h"
 #include "platform/wintypes.h"
 
@@ -19,7 +20,7 @@ class QDialog;
 class QWidget;
 class CDialogWindow;
 
-class CDialog {
+class CDialog : private CDialogHandlers {
 public:
     explicit CDialog(const DialogTemplate& tmpl);
     virtual ~CDialog();
@@ -85,22 +86,21 @@ public:
 
 protected:
     virtual bool OnInitDialog() { return true; }
-    virtual void OnTimer(int /*id*/) {}
+    void OnTimer(int /*id*/) override {}
     // How many of timer `id`'s coming ticks would find nothing to do: the process is not
     // woken for them. Asked after each tick, after each press and at RecheckTimer. Ticks
     // that would act on the time (a deadline, a count of ticks) are not idle.
-    virtual int IdleTicksAhead(int /*id*/) { return 0; }
+    int IdleTicksAhead(int /*id*/) override { return 0; }
     // `count` idle ticks of timer `id` went by without a call to OnTimer.
-    virtual void OnTicksPassedOver(int /*id*/, int /*count*/) {}
+    void OnTicksPassedOver(int /*id*/, int /*count*/) override {}
     // A click of push button `id` (the owner-drawn ones included). Default: the OK
     // button (1) calls OnOK, Cancel (2) calls OnCancel.
-    virtual void OnCommand(int id);
+    void OnCommand(int id) override;
     virtual void OnOK() { EndDialog(1); }
     // Cancel button and Escape.
-    virtual void OnCancel() { EndDialog(2); }
+    void OnCancel() override { EndDialog(2); }
 
 private:
-    friend class CDialogWindow;
     const DialogTemplate& m_tmpl;
     std::unique_ptr<CDialogWindow> m_pWindow;
     // EndDialog ran outside DoModal's loop (in OnInitDialog, say): DoModal returns at once.

@@ -15,7 +15,6 @@
 
 #include "platform/addressedit.h"
 #include "platform/controls.h"
-#include "platform/dialog.h"
 #include "platform/ownerdrawwidget.h"
 
 namespace {
@@ -30,7 +29,7 @@ QRect PixelRect(const ControlSpec& spec) {
 // A title bar with a maximise button; the frame resizes the window. The window library
 // adds the system menu a maximise button needs, and with it some window managers show a
 // close box: closing, like Escape, goes through OnCancel.
-CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& tmpl)
+CDialogWindow::CDialogWindow(CDialogHandlers& owner, const DialogTemplate& tmpl)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMaximizeButtonHint),
       m_owner(owner),

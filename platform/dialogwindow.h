@@ -1,5 +1,5 @@
 // CDialogWindow: the window of a CDialog, built from its template. Routes button clicks,
-// timer ticks, Escape and attempts to close the window to the CDialog's handlers, lays
+// timer ticks, Escape and attempts to close the window to the dialog's handlers, lays
 // the controls out again when the window is resized, and puts questions over it.
 #pragma once
 
@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialoghandlers.h"
 #include "platform/dialogtemplate.h"
 #include "platform/ticktimer.h"
 
-class CDialog;
 class QEventLoop;
 class QMessageBox;
 
 class CDialogWindow : public QDialog {
 public:
-    CDialogWindow(CDialog& owner, const DialogTemplate& tmpl);
+    CDialogWindow(CDialogHandlers& owner, const DialogTemplate& tmpl);
 
     // nullptr when the template holds no control with this ID.
     QWidget* Item(int id) const;
@@ -100,7 +100,7 @@ private:
     }
     void Tick(int id, int passedOver);
 
-    CDialog& m_owner;
+    CDialogHandlers& m_owner;
     std::map<int, ControlEntry> m_items;
     std::vector<LayoutEntry> m_layout;  // every control, labels and frames included
     QSize m_baseSize;                   // the template's size in pixels

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "platform/wintypes.h"
+#include "platform/ownerdraw.h"
 
 class CDialog;
 class QPushButton;
 
-class COwnerDrawButton {
+class COwnerDrawButton : public COwnerDraw {
 public:
     COwnerDrawButton() = default;
     virtual ~COwnerDrawButton();
@@ -25,9 +25,8 @@ public:
     void EnableWindow(bool bEnable);
     QPushButton* Widget() const { return m_pButton; }
 
-    virtual void DrawItem(const DrawItemRecord& item) = 0;
-
 private:
-    friend class COwnerDrawWidget;  // clears m_pButton when the widget goes first
+    void ReleaseWidget() override { m_pButton = nullptr; }
+
     QPushButton* m_pButton = nullptr;
 };

@@ -3,20 +3,19 @@
 #include <QPainter>
 
 #include "platform/dc.h"
-#include "platform/ownerdrawbutton.h"
 
 COwnerDrawWidget::COwnerDrawWidget(const QString& text, QWidget* pParent)
     : QPushButton(text, pParent) {}
 
 COwnerDrawWidget::~COwnerDrawWidget() {
     if (m_pOwner != nullptr) {
-        m_pOwner->m_pButton = nullptr;
+        m_pOwner->ReleaseWidget();
     }
 }
 
-void COwnerDrawWidget::SetOwner(COwnerDrawButton* pOwner) {
+void COwnerDrawWidget::SetOwner(COwnerDraw* pOwner) {
     if (m_pOwner != nullptr && m_pOwner != pOwner) {
-        m_pOwner->m_pButton = nullptr;
+        m_pOwner->ReleaseWidget();
     }
     m_pOwner = pOwner;
     // The owner paints every pixel, so Qt need not erase the background first.

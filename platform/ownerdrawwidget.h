@@ -1,11 +1,11 @@
-// COwnerDrawWidget: the push button widget of a CDialog. Until a COwnerDrawButton binds
-// it, it looks and behaves as a plain push button; once bound, every paint goes to the
-// owner's DrawItem.
+// COwnerDrawWidget: the push button widget of a CDialog. Until an owner (a
+// COwnerDrawButton) binds it, it looks and behaves as a plain push button; once bound,
+// every paint goes to the owner's DrawItem.
 #pragma once
 
 #include <QPushButton>
 
-class COwnerDrawButton;
+#include "platform/ownerdraw.h"
 
 class COwnerDrawWidget : public QPushButton {
 public:
@@ -13,7 +13,7 @@ public:
     ~COwnerDrawWidget() override;
 
     // nullptr hands drawing back to the widget; a previous owner is told it lost the widget.
-    void SetOwner(COwnerDrawButton* pOwner);
+    void SetOwner(COwnerDraw* pOwner);
     // kOds* bits of the button as it stands now.
     unsigned ItemState() const;
 
@@ -21,5 +21,5 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    COwnerDrawButton* m_pOwner = nullptr;
+    COwnerDraw* m_pOwner = nullptr;
 };
