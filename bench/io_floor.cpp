@@ -42,12 +42,10 @@ namespace {
 using namespace sysbench;
 
 // What the console sends, in bytes: per navigation frame, the sonar records (position;
-// altitude while the DVL is valid; roll, pitch and heave; heading) and the pose line (a
-// typical length: its numbers are printed in their shortest form); per depth line, the
-// depth record and the lidar message; per command cycle, the aiding message's frame.
-constexpr int ResonDatagramBytes(int recordType) {
-    return static_cast<int>(kResonOverhead) + ResonPayloadLength(recordType);
-}
+// altitude while the DVL is valid; roll, pitch and heave; heading; their lengths come
+// from the record layout where they are sent) and the pose line (a typical length: its
+// numbers are printed in their shortest form); per depth line, the depth record and the
+// lidar message; per command cycle, the aiding message's frame.
 constexpr int kPoseLineBytes = 90;
 constexpr int kLidarMessageBytes = static_cast<int>(kDatDepthMsgBytes);
 constexpr int kAidingFrameBytes = static_cast<int>(kOpInputPayloadSize) + 4;
@@ -91,11 +89,11 @@ public:
     void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) {
         if (msg.id != kNavMsgId || msg.byteCnt != kNavPayloadSize)
             return;
-        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonPosition));
+        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonPosition));
         if (msg.data[kNavOffMonitor] & kMonitorValidDvl)
-            SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonAltitude));
-        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonRollPitchHeave));
-        SendTo(m_sonar, m_sonarAt, ResonDatagramBytes(kResonHeading));
+            SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonAltitude));
+        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonRollPitchHeave));
+        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonHeading));
         SendTo(m_rock, m_rockAt, kPoseLineBytes);
     }
     void OnBadChecksum(const KearfottMsg&) {}
@@ -199,7 +197,7 @@ int main(int argc, char** argv) {
         if (fds[2].revents != 0) {
             if (recv(depth.Get(), buf, sizeof buf, 0) <= 0)
                 return Fail("bench_io_floor: depth link");
-            CNavSink::SendTo(sonar.Get(), sonarAt, ResonDatagramBytes(kResonDepth));
+            CNavSink::SendTo(sonar.Get(), sonarAt, ResonDatagramLength(kResonDepth));
             if (send(lidar.Get(), kZeros, kLidarMessageBytes, MSG_NOSIGNAL) < 0)
                 return Fail("bench_io_floor: lidar link");
         }

@@ -9,10 +9,10 @@ static_assert(kResonOverhead == kDrfPayload + 4);
 
 int BuildResonDatagram(uint8_t* out, size_t size, int recordType, const void* payload,
                        const UtcTime& time) {
-    const int payloadBytes = ResonPayloadLength(recordType);
-    if (payloadBytes < 0 || payload == nullptr)
+    const int datagramBytes = ResonDatagramLength(recordType);
+    if (datagramBytes < 0 || payload == nullptr)
         return -1;
-    const size_t length = payloadBytes + kResonOverhead;
+    const size_t length = static_cast<size_t>(datagramBytes);
     if (size < length)
         return -1;
     const uint32_t recordFrameBytes = static_cast<uint32_t>(length - kNfBytes);
@@ -39,6 +39,6 @@ int BuildResonDatagram(uint8_t* out, size_t size, int recordType, const void* pa
     PutLe32(out + kDrfDeviceId, kResonDeviceId);
     PutLe32(out + kDrfReservedOnes, 0xFFFFFFFF);
 
-    std::memcpy(out + kDrfPayload, payload, payloadBytes);
+    std::memcpy(out + kDrfPayload, payload, length - kResonOverhead);
     return static_cast<int>(length);
 }

@@ -66,6 +66,13 @@ enum ResonOffset : size_t {
     kResonOverhead = 104,
 };
 
+// Length of a record type's whole datagram (payload and overhead); -1 for a type not in
+// kResonRecords.
+constexpr int ResonDatagramLength(int recordType) {
+    const int payloadBytes = ResonPayloadLength(recordType);
+    return payloadBytes < 0 ? -1 : payloadBytes + static_cast<int>(kResonOverhead);
+}
+
 inline constexpr uint16_t kResonProtocolVersion = 5;
 inline constexpr uint32_t kResonSyncPattern = 0x0000FFFF;
 inline constexpr uint32_t kResonDeviceId = 7125;
