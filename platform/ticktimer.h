@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/tickgrid.h"
+#include "suite/tickgrid.h"
 
 class QTimer;
 

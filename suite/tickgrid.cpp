@@ -1,4 +1,4 @@
-#include "platform/tickgrid.h"
+#include "suite/tickgrid.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The grid of a timer that is not woken for idle ticks: the ticks it runs past are
 // counted, the grid does not drift, a late tick makes up nothing, and a wait cut short
 // counts only the idle ticks whose time has come.
-#include "platform/tickgrid.h"
+#include "suite/tickgrid.h"
 
 #include <gtest/gtest.h>
 
