@@ -8,7 +8,7 @@
 
 #include "comm/diagout.h"
 #include "console/controlids.h"
-#include "console/statusfile.h"
+#include "suite/statusfile.h"
 #include "console/tarveldlg.h"
 #include "nav/navdisplay.h"
 

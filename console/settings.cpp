@@ -11,7 +11,7 @@
 #include <sstream>
 #include <utility>
 
-#include "console/statusfile.h"
+#include "suite/statusfile.h"
 #include "platform/controls.h"
 
 namespace {

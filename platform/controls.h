@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "comm/ipv4.h"
+
 class CDialog;
 class QCheckBox;
 class QComboBox;
@@ -81,7 +83,3 @@ public:
 private:
     QLineEdit* m_pEdit = nullptr;
 };
-
-// True when text is four decimal octets 0 to 255 separated by dots, nothing else. An octet
-// has no leading zero ("010" would read as octal to some parsers).
-bool IsDottedIpv4(const std::string& text);

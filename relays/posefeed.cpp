@@ -4,32 +4,29 @@
 #include "relays/poseline.h"
 #include "relays/utm.h"
 
-static double s_originNorthing = 0.0;
-static double s_originEasting = 0.0;
-
-PoseOffset PoseOffsetFromOrigin(const NavData& nav, int& bResetOrigin) {
+PoseOffset CPoseOrigin::Measure(const NavData& nav) {
     double northing = 0.0;
     double easting = 0.0;
     char zone[5];
     LatLonToUtm(RadToDeg(nav.lat), RadToDeg(nav.lon), &northing, &easting, zone);
-    if (bResetOrigin) {
-        s_originNorthing = northing;
-        s_originEasting = easting;
-        bResetOrigin = 0;
+    if (m_bResetOrigin) {
+        m_northing = northing;
+        m_easting = easting;
+        m_bResetOrigin = 0;
     }
-    return PoseOffset{northing - s_originNorthing, easting - s_originEasting};
+    return PoseOffset{northing - m_northing, easting - m_easting};
 }
 
-int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size) {
-    const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
+int BuildPoseLine(const PoseOffset& offset, const NavData& nav, double depth, char* out,
+                  size_t size) {
     const double values[kPoseValues] = {
         offset.north, offset.east, depth, nav.VN, nav.VE, nav.VDOWN, nav.pr, nav.qr, nav.rr,
     };
     return FormatPoseLine(values, out, size);
 }
 
-int SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin) {
+int SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav, double depth) {
     char line[kPoseLineMax + 1];
-    const int length = BuildPoseLine(nav, depth, bResetOrigin, line, sizeof line);
+    const int length = BuildPoseLine(offset, nav, depth, line, sizeof line);
     return sock.SendTo(line, length, 0);
 }

@@ -2,10 +2,11 @@
 // and east of a local origin, with the pressure depth, velocities and angular rates,
 // as one text line per UDP datagram to the pose peer.
 //
-// The origin is process-wide: the UTM position of the first fix converted while the
-// caller's origin flag is set. It is kept across zone changes, so a vehicle crossing a
-// zone boundary jumps by the difference between the two zones' grids.
-// Dialog thread only; no lock.
+// The origin is the UTM position of the first fix measured after the origin was reset
+// (CPoseOrigin); one origin serves the pose line and the view of the track, so both get
+// the very same numbers. It is kept across zone changes, so a vehicle crossing a zone
+// boundary jumps by the difference between the two zones' grids.
+// The loop's thread only; no lock.
 #pragma once
 
 #include <cstddef>
@@ -19,18 +20,28 @@ struct PoseOffset {
     double east;
 };
 
-// Converts `nav`'s position to UTM; when `bResetOrigin` is set, takes it as the new
-// origin and clears the flag; returns the position from the origin. Sends nothing, so a
-// view of the track gets the very numbers the pose peer does.
-PoseOffset PoseOffsetFromOrigin(const NavData& nav, int& bResetOrigin);
+class CPoseOrigin {
+public:
+    // Converts `nav`'s position to UTM; when the origin was reset since the last fix,
+    // takes this one as the new origin; returns the position from the origin.
+    PoseOffset Measure(const NavData& nav);
+    // The next fix measured becomes the origin.
+    void Reset() { m_bResetOrigin = 1; }
+    // True until a fix has been taken as the origin since the last Reset.
+    bool IsResetPending() const { return m_bResetOrigin != 0; }
 
-// PoseOffsetFromOrigin, then the line from north, east, `depth` (metres, the pressure
-// depth), VN, VE, VDOWN, pr, qr and rr. Like snprintf in what it writes to `out` and
-// returns.
-int BuildPoseLine(const NavData& nav, double depth, int& bResetOrigin, char* out, size_t size);
+private:
+    int m_bResetOrigin = 1;  // the next fix becomes the origin
+    double m_northing = 0.0;
+    double m_easting = 0.0;
+};
+
+// The line from `offset` (north, east), `depth` (metres, the pressure depth), VN, VE,
+// VDOWN, pr, qr and rr. Like snprintf in what it writes to `out` and returns.
+int BuildPoseLine(const PoseOffset& offset, const NavData& nav, double depth, char* out,
+                  size_t size);
 
 // BuildPoseLine, then the line's characters (no terminating zero) as one datagram on
-// `sock`. The conversion and the origin update happen even when `sock` is not ready
-// and nothing is sent; a failed send is left to the socket's own diagnostic. Returns
-// what the socket's SendTo returned: the count sent, or negative.
-int SendPoseLine(CNetSocket& sock, const NavData& nav, double depth, int& bResetOrigin);
+// `sock`; a failed send is left to the socket's own diagnostic. Returns what the socket's
+// SendTo returned: the count sent, or negative.
+int SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav, double depth);

@@ -1,4 +1,4 @@
-#include "console/linkhealth.h"
+#include "console/linkshown.h"
 
 #include <gtest/gtest.h>
 

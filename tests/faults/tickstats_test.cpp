@@ -1,5 +1,5 @@
 // How long the poll cycle held the window: the statistics and their report at exit.
-#include "console/tickstats.h"
+#include "suite/tickstats.h"
 
 #include <string>
 #include <vector>

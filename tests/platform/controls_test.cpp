@@ -14,25 +14,6 @@
 
 namespace {
 
-TEST(IsDottedIpv4, AcceptsFourDecimalOctetsAndNothingElse) {
-    struct Row {
-        const char* text;
-        bool expected;
-    };
-    const Row rows[] = {
-        {"127.0.0.2", true}, {"0.0.0.0", true},     {"255.255.255.255", true},
-        {"10.0.0.1", true},  {"256.1.1.1", false},  {"1.2.3.256", false},
-        {"1.2.3", false},    {"1.2.3.4.5", false},  {"a.b.c.d", false},
-        {"", false},         {"1..3.4", false},     {"1.2.3.", false},
-        {".1.2.3", false},   {" 1.2.3.4", false},   {"1.2.3.4 ", false},
-        {"+1.2.3.4", false}, {"1111.1.1.1", false}, {"01.2.3.4", false},
-        {"1.2.3.04", false}, {"1.2.3.4\n", false},  {"1,2,3,4", false},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(IsDottedIpv4(row.text), row.expected) << '"' << row.text << '"';
-    }
-}
-
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dlg.Create(); }

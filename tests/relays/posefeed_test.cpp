@@ -24,9 +24,9 @@ NavData NavAt(double latDeg, double lonDeg) {
     return nav;
 }
 
-std::string Line(const NavData& nav, double depth, int& bResetOrigin) {
+std::string Line(CPoseOrigin& origin, const NavData& nav, double depth) {
     char out[1024];
-    BuildPoseLine(nav, depth, bResetOrigin, out, sizeof out);
+    BuildPoseLine(origin.Measure(nav), nav, depth, out, sizeof out);
     return out;
 }
 
@@ -40,9 +40,9 @@ void Utm(double latDeg, double lonDeg, double* northing, double* easting) {
     LatLonToUtm(RadToDeg(DegToRad(latDeg)), RadToDeg(DegToRad(lonDeg)), northing, easting, zone);
 }
 
-// A walk across fixes with the origin flag set at some of them: each line is measured
-// from the last fix at which the flag was set, and the flag is cleared once taken.
-TEST(BuildPoseLine, OriginIsTheFirstFixAfterTheFlagIsSet) {
+// A walk across fixes with the origin reset before some of them: each line is measured
+// from the first fix after the last reset, and the reset is used up once taken.
+TEST(BuildPoseLine, OriginIsTheFirstFixAfterAReset) {
     struct Row {
         const char* name;
         double lat, lon;
@@ -56,11 +56,13 @@ TEST(BuildPoseLine, OriginIsTheFirstFixAfterTheFlagIsSet) {
         {"flag set again re-takes the origin", 45.01, 9.01, 1, 45.01, 9.01},
         {"later fix is measured from the new origin", 45.0, 9.0, 0, 45.01, 9.01},
     };
+    CPoseOrigin origin;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        int bResetOrigin = row.bResetOrigin;
-        const std::string line = Line(NavAt(row.lat, row.lon), 101.2, bResetOrigin);
-        EXPECT_EQ(bResetOrigin, 0);
+        if (row.bResetOrigin)
+            origin.Reset();
+        const std::string line = Line(origin, NavAt(row.lat, row.lon), 101.2);
+        EXPECT_FALSE(origin.IsResetPending());
         double north = 0, east = 0, n = 0, e = 0, n0 = 0, e0 = 0;
         NorthEast(line, &north, &east);
         Utm(row.lat, row.lon, &n, &e);
@@ -75,16 +77,17 @@ TEST(BuildPoseLine, OriginIsTheFirstFixAfterTheFlagIsSet) {
 }
 
 TEST(BuildPoseLine, FarFromTheOriginPrintsInExponentForm) {
-    int bResetOrigin = 1;
-    Line(NavAt(0.0, 9.0), 0.0, bResetOrigin);
+    CPoseOrigin origin;
+    Line(origin, NavAt(0.0, 9.0), 0.0);
     // about 1,233,730 m further north on the same central meridian
-    const std::string line = Line(NavAt(11.1605, 9.0), 0.0, bResetOrigin);
+    const std::string line = Line(origin, NavAt(11.1605, 9.0), 0.0);
     EXPECT_EQ(line, "[1.23373e+006, 0, 0, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
 }
 
-// The position from the origin without a line: the same origin, taken by whichever comes
-// first once the flag is set, and the same numbers the line prints.
-TEST(PoseOffsetFromOrigin, SharesTheOriginWithThePoseLine) {
+// The origin is the pose line's and the track's alike: a fix measured without a line
+// takes it as a line would, and measuring the same fix again gives the numbers the line
+// carried.
+TEST(CPoseOrigin, OneOriginForTheLineAndTheTrack) {
     struct Row {
         const char* name;
         bool bLine;  // built as a line, or only measured
@@ -98,22 +101,22 @@ TEST(PoseOffsetFromOrigin, SharesTheOriginWithThePoseLine) {
         {"line_takes_a_new_origin", true, 45.01, 9.01, 1, 45.01, 9.01},
         {"measured_from_the_line's_origin", false, 44.99, 9.03, 0, 45.01, 9.01},
     };
+    CPoseOrigin origin;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const NavData nav = NavAt(row.lat, row.lon);
-        int bResetOrigin = row.bResetOrigin;
+        if (row.bResetOrigin)
+            origin.Reset();
         double north = 0, east = 0;
         if (row.bLine) {
-            NorthEast(Line(nav, 101.2, bResetOrigin), &north, &east);
+            NorthEast(Line(origin, nav, 101.2), &north, &east);
         } else {
-            const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
+            const PoseOffset offset = origin.Measure(nav);
             north = offset.north;
             east = offset.east;
         }
-        EXPECT_EQ(bResetOrigin, 0);
-        // Measuring again, flag clear, gives what the line carried, to its six digits.
-        int bKeep = 0;
-        const PoseOffset again = PoseOffsetFromOrigin(nav, bKeep);
+        EXPECT_FALSE(origin.IsResetPending());
+        const PoseOffset again = origin.Measure(nav);
         EXPECT_NEAR(again.north, north, 1e-5 * std::abs(north) + 1e-9);
         EXPECT_NEAR(again.east, east, 1e-5 * std::abs(east) + 1e-9);
         double n = 0, e = 0, n0 = 0, e0 = 0;
@@ -124,18 +127,17 @@ TEST(PoseOffsetFromOrigin, SharesTheOriginWithThePoseLine) {
     }
 }
 
-// The origin moves even while the socket cannot send; the datagram is the line's
-// characters alone.
-TEST(SendPoseLine, OriginTakenWhileNotReadyThenLineSent) {
+// A socket that cannot send sends nothing; the datagram is the line's characters alone.
+TEST(SendPoseLine, NothingWhileNotReadyThenTheLine) {
     loopback::CUdpReceiver rx;
+    CPoseOrigin origin;
+    const PoseOffset offset = origin.Measure(NavAt(60.0, 5.0));
     CNetSocket notReady;
-    int bResetOrigin = 1;
-    SendPoseLine(notReady, NavAt(60.0, 5.0), 101.2, bResetOrigin);
-    EXPECT_EQ(bResetOrigin, 0);
+    EXPECT_LT(SendPoseLine(notReady, offset, NavAt(60.0, 5.0), 101.2), 0);
 
     CNetSocket sock;
     ASSERT_EQ(sock.OpenDatagramClient(rx.Port(), "127.0.0.1", AF_INET), 0);
-    SendPoseLine(sock, NavAt(60.0, 5.0), 101.2, bResetOrigin);
+    SendPoseLine(sock, offset, NavAt(60.0, 5.0), 101.2);
     const std::vector<uint8_t> d = rx.Next();
     EXPECT_EQ(std::string(d.begin(), d.end()), "[0, 0, 101.2, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
 }

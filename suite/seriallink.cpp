@@ -1,13 +1,13 @@
-#include "console/seriallink.h"
+#include "suite/seriallink.h"
 
 #include "comm/diagout.h"
 
-CSerialLink::CSerialLink(const char* name, CSerialPort& port, const SerialFormat& format,
-                         CLinkHealth& health, std::function<void()> onReadable)
+CSerialLink::CSerialLink(const char* name, const SerialFormat& format, CLinkHealth& health,
+                         IReactor& reactor, std::function<void()> onReadable)
     : m_name(name),
-      m_port(port),
       m_format(format),
       m_health(health),
+      m_reactor(reactor),
       m_onReadable(std::move(onReadable)) {}
 
 CSerialLink::~CSerialLink() {
@@ -39,8 +39,7 @@ bool CSerialLink::OpenPort() {
 }
 
 void CSerialLink::Watch() {
-    m_pWatch = std::make_unique<CReadinessWatcher>(m_port.Fd(), CReadinessWatcher::kReadable,
-                                                   m_onReadable);
+    m_pWatch = m_reactor.Watch(m_port.Fd(), IReactor::EReadiness::Readable, m_onReadable);
 }
 
 void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
@@ -58,15 +57,16 @@ void CSerialLink::Lost(Clock::time_point now, const std::string& why) {
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);
 }
 
-void CSerialLink::OnTick(Clock::time_point now) {
+bool CSerialLink::OnTick(Clock::time_point now) {
     if (!m_bLost || now < m_nextTry)
-        return;
+        return false;
     m_nextTry = now + std::chrono::milliseconds(kReopenMs);
     if (!OpenPort())
-        return;
+        return false;
     m_bLost = false;
     m_health.Opened(now);
     m_health.Reconnected();
     DiagErr("tarvel: %s %s is back\n", m_name, Device().c_str());
     Watch();
+    return true;
 }

@@ -1,18 +1,19 @@
-#include "console/streamlink.h"
+#include "suite/streamlink.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "comm/diagout.h"
 
-CStreamLink::CStreamLink(const char* name, std::unique_ptr<CNetSocket>& rpSock, CLinkHealth& health,
-                         NowFn now, std::function<void()> onReady, std::function<void()> onReadable)
+CStreamLink::CStreamLink(const char* name, CLinkHealth& health, IReactor& reactor, NowFn now,
+                         std::function<void()> onReady, std::function<void()> onReadable)
     : m_name(name),
-      m_rpSock(rpSock),
       m_health(health),
+      m_reactor(reactor),
       m_now(std::move(now)),
       m_onReady(std::move(onReady)),
       m_onReadable(std::move(onReadable)) {}
@@ -29,7 +30,7 @@ void CStreamLink::Open(const std::string& address, int port, Clock::time_point n
     // The replaced connection closes first: a peer that serves one client at a time
     // accepts the new one only then.
     StopWatching();
-    m_rpSock.reset();
+    m_pSock.reset();
     m_address = address;
     m_port = port;
     m_bLost = false;
@@ -40,10 +41,10 @@ void CStreamLink::Open(const std::string& address, int port, Clock::time_point n
 
 void CStreamLink::BeginConnect(Clock::time_point now, bool bQuiet) {
     StopWatching();
-    m_rpSock = std::make_unique<CNetSocket>();
-    m_rpSock->SetQuietConnect(bQuiet);
+    m_pSock = std::make_unique<CNetSocket>();
+    m_pSock->SetQuietConnect(bQuiet);
     m_health.Connecting(now);
-    const int begun = m_rpSock->BeginStreamClient(m_port, m_address.c_str(), AF_INET);
+    const int begun = m_pSock->BeginStreamClient(m_port, m_address.c_str(), AF_INET);
     if (begun == 0) {
         Connected(now);
         return;
@@ -54,21 +55,21 @@ void CStreamLink::BeginConnect(Clock::time_point now, bool bQuiet) {
     }
     // On loopback the connection is as a rule made before connect() returns; a look
     // that does not wait saves a trip round the event loop.
-    pollfd writable{m_rpSock->Handle(), POLLOUT, 0};
+    pollfd writable{m_pSock->Handle(), POLLOUT, 0};
     if (poll(&writable, 1, 0) == 1) {
         EndConnect(now, false);
         return;
     }
     m_bConnecting = true;
     m_connectDeadline = now + std::chrono::milliseconds(kConnectBoundMs);
-    m_pWatch = std::make_unique<CReadinessWatcher>(m_rpSock->Handle(), CReadinessWatcher::kWritable,
-                                                   [this] { EndConnect(m_now(), false); });
+    m_pWatch = m_reactor.Watch(m_pSock->Handle(), IReactor::EReadiness::Writable,
+                               [this] { EndConnect(m_now(), false); });
 }
 
 void CStreamLink::EndConnect(Clock::time_point now, bool bTimedOut) {
     m_bConnecting = false;
     StopWatching();
-    if (m_rpSock->FinishStreamClient(bTimedOut) == 0) {
+    if (m_pSock->FinishStreamClient(bTimedOut) == 0) {
         Connected(now);
     } else {
         ConnectFailed(now);
@@ -77,7 +78,7 @@ void CStreamLink::EndConnect(Clock::time_point now, bool bTimedOut) {
 
 void CStreamLink::Connected(Clock::time_point now) {
     m_bConnecting = false;
-    m_rpSock->SetQuietConnect(false);
+    m_pSock->SetQuietConnect(false);
     m_health.Opened(now);
     if (m_bLost) {
         m_health.Reconnected();
@@ -86,14 +87,13 @@ void CStreamLink::Connected(Clock::time_point now) {
     }
     m_retryMs = kFirstRetryMs;
     m_tries = 0;
-    m_pWatch = std::make_unique<CReadinessWatcher>(m_rpSock->Handle(), CReadinessWatcher::kReadable,
-                                                   m_onReadable);
+    m_pWatch = m_reactor.Watch(m_pSock->Handle(), IReactor::EReadiness::Readable, m_onReadable);
     m_onReady();
 }
 
 void CStreamLink::ConnectFailed(Clock::time_point now) {
     m_bConnecting = false;
-    const std::string why = std::strerror(m_rpSock->LastConnectError());
+    const std::string why = std::strerror(m_pSock->LastConnectError());
     if (m_bLost) {
         // Still lost: the loss was said, and the error is in the status.
         m_health.Failed(now, why);
@@ -116,7 +116,7 @@ void CStreamLink::Lost(Clock::time_point now, const std::string& why) {
         return;
     }
     DiagErr("tarvel: %s lost: %s; reconnecting\n", Where().c_str(), why.c_str());
-    m_rpSock.reset();
+    m_pSock.reset();
     m_bLost = true;
     m_tries = 0;
     m_retryMs = kFirstRetryMs;
@@ -133,4 +133,14 @@ void CStreamLink::OnTick(Clock::time_point now) {
         ++m_tries;
         BeginConnect(now, true);
     }
+}
+
+int CStreamLink::Receive(char* buf, int size, std::string& why) {
+    const int n = m_pSock->Receive(buf, size);
+    if (n > 0)
+        return n;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    why = n == 0 ? "the peer closed the connection" : std::strerror(errno);
+    return -1;
 }

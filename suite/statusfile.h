@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console/linkhealth.h"
+#include "suite/linkhealth.h"
 
 class CRawLog;
 

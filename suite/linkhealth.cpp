@@ -1,8 +1,5 @@
-#include "console/linkhealth.h"
+#include "suite/linkhealth.h"
 
-#include <cstdio>
-
-#include "console/clrbutton.h"
 
 const char* LinkStateName(ELinkState state) {
     switch (state) {
@@ -75,38 +72,4 @@ double CLinkHealth::SecondsSinceDelivery(Clock::time_point now) const {
     if (!m_bDelivered)
         return -1.0;
     return std::chrono::duration<double>(now - m_lastDelivery).count();
-}
-
-COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
-    if (link.State(now) == ELinkState::Live)
-        return CLR_LINK_OPEN;
-    return link.WasEverOpen() ? CLR_LINK_AMBER : CLR_LINK_CLOSED;
-}
-
-COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b,
-                    CLinkHealth::Clock::time_point now) {
-    if (!a.WasEverOpen() && !b.WasEverOpen())
-        return CLR_LINK_CLOSED;
-    if (a.State(now) == ELinkState::Live && b.State(now) == ELinkState::Live)
-        return CLR_LINK_OPEN;
-    return CLR_LINK_AMBER;
-}
-
-std::string LinkSummary(const char* name, const CLinkHealth& link,
-                        CLinkHealth::Clock::time_point now) {
-    char line[256];
-    const double since = link.SecondsSinceDelivery(now);
-    char last[48] = "never";
-    if (since >= 0.0)
-        std::snprintf(last, sizeof last, "last %.1f s ago", since);
-    std::snprintf(line, sizeof line, "%s: %s, %s, %lld %s", name, LinkStateName(link.State(now)),
-                  last, link.Count(), link.Units());
-    std::string text = line;
-    if (link.ChecksumErrors() > 0)
-        text += ", " + std::to_string(link.ChecksumErrors()) + " checksum errors";
-    if (link.Reconnects() > 0)
-        text += ", " + std::to_string(link.Reconnects()) + " reconnects";
-    if (!link.LastError().empty())
-        text += "\nlast error: " + link.LastError();
-    return text;
 }

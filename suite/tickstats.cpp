@@ -1,4 +1,4 @@
-#include "console/tickstats.h"
+#include "suite/tickstats.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,14 +1,15 @@
 // CSerialLink: one serial link of the console (the navigator, the position sentences):
-// its port opened on a press, served by a readiness watch, and reopened when its device
+// its port, opened on a press, served by a readiness watch, and reopened when its device
 // goes away and comes back.
 //
-// A device that goes away (end of file, hang-up, I/O error: its owner calls Lost) is
-// closed, its watch first, and the same device is tried again once a second from the
-// timer until it opens; then the watch starts again and the link resumes as it was. One
-// line on standard error says the device was lost, one that it is back. A press opens
-// the port number now selected, closing the one held before.
+// The link owns its port; its owner reads through Port() while serving a wake-up and
+// says when the device has gone (Lost). A device that goes away is closed, its watch
+// first, and the same device is tried again once a second from the tick until it opens;
+// then the watch starts again and the link resumes as it was. One line on standard error
+// says the device was lost, one that it is back. A press opens the port number now
+// selected, closing the one held before.
 //
-// Window thread only; no lock.
+// The loop's thread only; no lock.
 #pragma once
 
 #include <chrono>
@@ -18,15 +19,15 @@
 #include <string>
 
 #include "comm/serialport.h"
-#include "console/linkhealth.h"
-#include "platform/readinesswatcher.h"
+#include "suite/linkhealth.h"
+#include "suite/reactor.h"
 
 struct SerialFormat {
     int baud;
     uint8_t parity;  // CSerialPort's codes
     int dataBits;
     int stopBits;
-    // A line of text read by whole lines (CSerialPort::ReadByLines): the window is woken
+    // A line of text read by whole lines (CSerialPort::ReadByLines): the loop is woken
     // once a line, not for every byte or two of a slow line.
     bool bByLines = false;
 };
@@ -40,8 +41,8 @@ public:
 
     // `name` names the link in what is said ("navigator"); `onReadable` is called
     // whenever the open port has bytes (or an end) to read.
-    CSerialLink(const char* name, CSerialPort& port, const SerialFormat& format,
-                CLinkHealth& health, std::function<void()> onReadable);
+    CSerialLink(const char* name, const SerialFormat& format, CLinkHealth& health,
+                IReactor& reactor, std::function<void()> onReadable);
     ~CSerialLink();
     CSerialLink(const CSerialLink&) = delete;
     CSerialLink& operator=(const CSerialLink&) = delete;
@@ -52,15 +53,19 @@ public:
     // The device has gone: stops watching, and closes the port to look for the device
     // again (with reconnecting off it is kept open and only no longer watched).
     void Lost(Clock::time_point now, const std::string& why);
-    // From the timer: tries a device that went away again, once every kReopenMs.
-    void OnTick(Clock::time_point now);
+    // From the tick: tries a device that went away again, once every kReopenMs. True
+    // when it came back.
+    bool OnTick(Clock::time_point now);
 
-    // True while the timer has work here: a lost device to look for.
+    // True while the tick has work here: a lost device to look for.
     bool WantsTicks() const { return m_bLost; }
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
     // The device path a press opened, for what is said.
     std::string Device() const { return CSerialPort::DeviceName(m_portNumber); }
+    // The port, for its owner to read and write while serving the link.
+    CSerialPort& Port() { return m_port; }
+    const CSerialPort& Port() const { return m_port; }
 
 private:
     // Opens the port in the link's format; false when it does not open.
@@ -68,11 +73,13 @@ private:
     void Watch();
 
     const char* m_name;
-    CSerialPort& m_port;
     SerialFormat m_format;
     CLinkHealth& m_health;
+    IReactor& m_reactor;
     std::function<void()> m_onReadable;
-    std::unique_ptr<CReadinessWatcher> m_pWatch;
+    // Declared after the port's users above and before the watch: the watch goes first.
+    CSerialPort m_port;
+    std::unique_ptr<IWatch> m_pWatch;
     int m_portNumber = 0;
     bool m_bReconnect = true;
     bool m_bLost = false;

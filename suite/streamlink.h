@@ -10,8 +10,8 @@
 // back; the tries in between are quiet. A connect begun by a press prints the endpoint's
 // "SS:" lines when it fails, as a press always did.
 //
-// The socket lives in the dialog's member (m_pDepthSock, ...), which this object fills
-// and empties. Window thread only; no lock.
+// The link owns its socket; its owner receives and sends through Socket() while the link
+// is connected. The loop's thread only; no lock.
 #pragma once
 
 #include <chrono>
@@ -20,8 +20,8 @@
 #include <string>
 
 #include "comm/netsocket.h"
-#include "console/linkhealth.h"
-#include "platform/readinesswatcher.h"
+#include "suite/linkhealth.h"
+#include "suite/reactor.h"
 
 class CStreamLink {
 public:
@@ -39,9 +39,9 @@ public:
     // connection is made (on a press or a reconnect); `onReadable` whenever the connected
     // socket has bytes, or an end, to read. `health` is updated as the link goes, by the
     // clock `now`.
-    CStreamLink(const char* name, std::unique_ptr<CNetSocket>& rpSock, CLinkHealth& health,
-                NowFn now, std::function<void()> onReady, std::function<void()> onReadable);
-    ~CStreamLink();  // the watch goes; the socket stays with its owner
+    CStreamLink(const char* name, CLinkHealth& health, IReactor& reactor, NowFn now,
+                std::function<void()> onReady, std::function<void()> onReadable);
+    ~CStreamLink();  // the watch goes, then the socket
     CStreamLink(const CStreamLink&) = delete;
     CStreamLink& operator=(const CStreamLink&) = delete;
 
@@ -61,6 +61,15 @@ public:
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
 
+    // True while connected: Socket() can then send and receive.
+    bool IsConnected() const { return m_pSock && m_pSock->IsReady() && !m_bConnecting; }
+    // The connection; null while there is none.
+    CNetSocket* Socket() { return m_pSock.get(); }
+    // One receive of at most `size` bytes on the connection: the count, 0 when nothing
+    // has arrived, -1 when the peer has closed the connection or it failed, with the
+    // reason in `why`.
+    int Receive(char* buf, int size, std::string& why);
+
 private:
     void BeginConnect(Clock::time_point now, bool bQuiet);
     // The connect has finished (writable) or run out of time.
@@ -71,12 +80,14 @@ private:
     std::string Where() const;
 
     const char* m_name;
-    std::unique_ptr<CNetSocket>& m_rpSock;
     CLinkHealth& m_health;
+    IReactor& m_reactor;
     NowFn m_now;
     std::function<void()> m_onReady;
     std::function<void()> m_onReadable;
-    std::unique_ptr<CReadinessWatcher> m_pWatch;
+    // The watch is declared after the socket, so it goes first.
+    std::unique_ptr<CNetSocket> m_pSock;
+    std::unique_ptr<IWatch> m_pWatch;
 
     std::string m_address;
     int m_port = 0;

@@ -1,4 +1,4 @@
-#include "console/statusfile.h"
+#include "suite/statusfile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

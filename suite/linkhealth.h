@@ -1,17 +1,15 @@
-// CLinkHealth: what the console knows of one link's state, for the operator's button
-// colours and tool tips and for the status file.
+// CLinkHealth: what the console knows of one link's state, for the operator's window
+// and for the status file.
 //
 // A link is closed until it is first opened; connecting while an open (a TCP connect) is
 // under way; live while it works; silent when it is an input that accepted nothing for
 // longer than its silence limit; failed when its open failed, its peer or device went
 // away, or (an output) its sends are failing. Plain data and arithmetic on a clock the
-// caller passes in, so tests drive it without waiting. Window thread only; no lock.
+// caller passes in, so tests drive it without waiting. The loop's thread only; no lock.
 #pragma once
 
 #include <chrono>
 #include <string>
-
-#include "platform/wintypes.h"
 
 enum class ELinkState { Closed, Connecting, Live, Silent, Failed };
 
@@ -75,17 +73,3 @@ private:
     long long m_reconnects = 0;
     std::string m_lastError;
 };
-
-// The background for one link's button: red (CLR_LINK_CLOSED) until the link first
-// opens, green (CLR_LINK_OPEN) while it works, amber (CLR_LINK_AMBER) while it is open
-// but not working now.
-COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now);
-// The background for a button that serves two links (the depth and CTD feeds): green only
-// when both work, red while neither was ever open, else amber.
-COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b, CLinkHealth::Clock::time_point now);
-
-// One link's figures for its button's tool tip, e.g.
-//   depth feed: live, last 0.2 s ago, 812 lines, 0 reconnects
-//   last error: Connection reset by peer
-std::string LinkSummary(const char* name, const CLinkHealth& link,
-                        CLinkHealth::Clock::time_point now);

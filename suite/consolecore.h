@@ -1,0 +1,175 @@
+// CConsoleCore: the console without its window. It owns the seven links, the console
+// state (the latest sensor values and the one-shot valid flags), the one pose origin, the
+// tick count of the command cycle and the health of every link, and it runs on an event
+// loop (IReactor) that it knows only by its interface.
+//
+// Each input link is served the moment its bytes arrive: a navigation frame goes from
+// the port through the navigator link to the relays (sonar records, pose line) within
+// one wake-up, a fresh depth to the sonar host and the lidar unit. The 25 ms tick grid
+// runs the command cycle (every 21st tick: the aiding message to the navigator), heals
+// the links, and once a second writes the status file. A window, when there is one,
+// watches through ICoreView and acts through the Open calls and the check boxes' setters.
+//
+// The loop's thread only; no lock. Nothing here waits.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "suite/consolestate.h"
+#include "suite/coresettings.h"
+#include "suite/coreview.h"
+#include "suite/ctdlink.h"
+#include "suite/depthlink.h"
+#include "suite/lidarlink.h"
+#include "suite/linkhealth.h"
+#include "suite/linktable.h"
+#include "suite/navigatorlink.h"
+#include "suite/poselink.h"
+#include "suite/positionlink.h"
+#include "suite/reactor.h"
+#include "suite/sonarlink.h"
+#include "suite/tickstats.h"
+
+// What one command cycle did, for the view.
+struct CommandCycle {
+    bool bAidingSent;    // the aiding message went to the navigator
+    bool bDepthListed;   // a fresh depth to list (the depth feed open and its depth valid)
+    double depth;        // metres, the latest pressure depth
+    bool bPressureOpen;  // the depth feed has been opened
+};
+
+class CConsoleCore : public ITickSink {
+public:
+    using Clock = CLinkHealth::Clock;
+    using NowFn = Clock::time_point (*)();
+
+    // The timer's period, and the tick (counted from 0) that runs the command cycle.
+    static constexpr int kTickPeriodMs = 25;
+    static constexpr int kCommandCycleTick = 20;
+
+    // Timer ticks since the last command cycle: the 21st tick (value 20 taken) runs the
+    // command cycle and restarts the count. Process-wide, as the timer it counts.
+    static int s_tickCount;
+
+    CConsoleCore(const CoreSettings& settings, IReactor& reactor);
+    ~CConsoleCore();
+    CConsoleCore(const CConsoleCore&) = delete;
+    CConsoleCore& operator=(const CConsoleCore&) = delete;
+
+    // The window that watches; null (the default) for none.
+    void SetView(ICoreView* pView) { m_pView = pView; }
+    // The clock by which silence, connect bounds and retries are judged; tests move it
+    // without waiting. Null restores the steady clock.
+    void SetClock(NowFn fn);
+    // Starts the tick grid on the reactor.
+    void Start();
+
+    // The operator's actions. Each opens its link, or reopens it on the port or address
+    // now given, and never waits.
+    void OpenNavigator(int portNumber);
+    // The depth feed on `depthPort` (a number outside the TCP ports never connects) and
+    // the CTD feed, each on its host from the settings.
+    void OpenSensorFeeds(int depthPort);
+    void OpenPositionLine(int portNumber);
+    // The peers at `address`: false, opening nothing, when it is not a dotted IPv4
+    // address, which the link keeps as its last error and says on standard error; `why`
+    // then says why.
+    bool OpenSonar(const std::string& address, std::string* pWhy = nullptr);
+    // Resets the pose origin once the sender is open.
+    bool OpenPose(const std::string& address, std::string* pWhy = nullptr);
+    bool OpenLidar(const std::string& address, std::string* pWhy = nullptr);
+    // Opens `links` as the buttons would, in button order, with the port numbers and
+    // addresses of the settings: for runs without a window.
+    void OpenLinks(LinkSet links);
+    // The two check boxes that have an effect.
+    void SetLatLonValid(bool bChecked) { m_bLatLonValid = bChecked; }
+    void SetGpsAid(bool bChecked) { m_bGpsAid = bChecked; }
+
+    // True while any link has been opened (a lost one being reopened included): ending
+    // would stop it.
+    bool AnyLinkOpen() const;
+    // The end: the navigator link goes (its raw log completed), the tick and wake-up
+    // statistics are reported when asked for.
+    void End();
+
+    // ITickSink: the tick grid.
+    int IdleTicksAhead() override;
+    void OnTick() override;
+    void OnTicksPassedOver(int count) override;
+
+    // What the console knows, for the view and the tests.
+    Clock::time_point Now() const { return m_pfnNow(); }
+    const CLinkHealth& Health(ELink link) const;
+    ELinkState State(ELink link) const { return Health(link).State(Now()); }
+    const ConsoleState& State() const { return m_state; }
+    const CNavigatorLink& Navigator() const { return m_navigator; }
+    // Null until the first press of the navigator's button.
+    const CKearfottLink* Kearfott() const { return m_navigator.Kearfott(); }
+    bool IsDepthOpen() const { return m_depth.WasOpened(); }
+    bool IsCtdOpen() const { return m_ctd.WasOpened(); }
+    bool IsPositionOpen() const { return m_position.WasOpened(); }
+    bool IsSonarMade() const { return m_sonar.Exists(); }
+    long long ImplausibleDepths() const { return m_depth.ImplausibleCount(); }
+    long long TicksPassedOver() const { return m_ticksPassedOver; }
+    const CoreSettings& Settings() const { return m_settings; }
+
+private:
+    // Wraps a link's serving for its readiness watch: timed into the wake-up statistics,
+    // and the tick grid asked again afterwards (what arrived may give the next tick work).
+    template <class Fn>
+    std::function<void()> Waker(Fn serve);
+
+    void OnNavMessage(const KearfottMsg& msg);
+    void OnDepth(bool bValid, double depth);
+    void OnCtdRecord(const float* ctd, double salinity);
+    void OnSentence(const char* sentence, int length, double lat, double lon);
+
+    void RunCommandCycle();
+    // Links' timed work: connect bounds, reconnects, reopens, the sonar sender's retries.
+    void TendLinks(Clock::time_point now);
+    // True when a link's state is not what the view was last told.
+    bool LinksChangedSinceShown(Clock::time_point now) const;
+    // Tells the view that the links changed, when they did (or always, after a press).
+    void ShowLinks(Clock::time_point now, bool bAlways);
+    // The earliest instant after which an open input turns silent if nothing arrives.
+    Clock::time_point NextSilence() const;
+    // True while the next tick has work for the links.
+    bool LinksWantTicks(Clock::time_point now) const;
+    // A press changed a link: the view shows it at once, and the coming ticks are judged
+    // again.
+    void AfterPress();
+    // False (and the reason kept and said) when `address` is not a dotted IPv4 address.
+    bool CheckAddress(ELink link, const std::string& address, std::string* pWhy);
+    void WriteStatusFile(Clock::time_point now);
+    // Prints the tick and wake-up statistics, once, to standard error.
+    void ReportTickStats();
+
+    CoreSettings m_settings;
+    IReactor& m_reactor;
+    NowFn m_pfnNow;
+    ICoreView* m_pView = nullptr;
+
+    ConsoleState m_state;
+    CPoseOrigin m_origin;
+    bool m_bLatLonValid = false;
+    bool m_bGpsAid = false;
+
+    std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
+    std::unique_ptr<CTickStats> m_pWakeStats;
+    long long m_ticksPassedOver = 0;
+    Clock::time_point m_nextSecond{};
+    std::array<ELinkState, kLinkCount> m_shownStates{};
+    std::string m_statusFileProblem;  // said once; empty while the file is written
+
+    // The links last: their watches call back into the members above.
+    CNavigatorLink m_navigator;
+    CDepthLink m_depth;
+    CCtdLink m_ctd;
+    CPositionLink m_position;
+    CSonarLink m_sonar;
+    CPoseLink m_pose;
+    CLidarLink m_lidar;
+};

@@ -1,0 +1,63 @@
+// The console's links, once: every list that names them (the health checks, the status
+// file, the tool tips, the --open words, the silence settings, the buttons) is made from
+// this table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+// One per link, in the order the status file lists them.
+enum class ELink { Navigator, Depth, Ctd, Position, Sonar, Pose, Lidar };
+constexpr size_t kLinkCount = 7;
+
+// The operator's six link buttons; "Parosci Port" opens the depth and the CTD feeds.
+enum class EButton { Kearfott, Parosci, Winfrog, Reson, Rock, DatDepth };
+constexpr size_t kButtonCount = 6;
+
+struct LinkRow {
+    ELink link;
+    const char* key;         // in the status file: "kearfott"
+    const char* role;        // in tool tips and the glossary: "navigator"
+    const char* instrument;  // the instrument or peer it talks to: "Kearfott"
+    const char* roleWord;    // the role as an --open word: "navigator"
+    const char* units;       // what its count counts: "frames"
+    bool bInput;
+    const char* silenceKey;  // the setting of an input's silence limit; null for an output
+    double silenceDefaultS;  // its default, seconds
+    EButton button;
+};
+
+// Links by ELink: kLinks[size_t(link)].link == link.
+extern const std::array<LinkRow, kLinkCount> kLinks;
+
+inline const LinkRow& LinkFacts(ELink link) {
+    return kLinks[static_cast<size_t>(link)];
+}
+
+struct ButtonRow {
+    EButton button;
+    const char* caption;  // "Kearfott Port"
+    const char* word;     // the --open word that presses it: "kearfott"
+};
+
+// Buttons by EButton, in the order --open presses them.
+extern const std::array<ButtonRow, kButtonCount> kButtons;
+
+inline const ButtonRow& ButtonFacts(EButton button) {
+    return kButtons[static_cast<size_t>(button)];
+}
+
+// A set of links, one bit per ELink.
+using LinkSet = unsigned;
+constexpr LinkSet LinkBit(ELink link) {
+    return 1u << static_cast<unsigned>(link);
+}
+constexpr LinkSet kAllLinks = (1u << kLinkCount) - 1;
+
+// The links an --open word names: "all"; a button's word, the instrument's name that
+// the button carries (the Parosci button's word names the depth and CTD feeds); a
+// link's role word. 0 for a word that names none.
+LinkSet LinksNamedBy(const std::string& word);
+// Every word LinksNamedBy takes, comma-separated, for messages and help.
+std::string OpenWords();

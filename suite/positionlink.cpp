@@ -1,0 +1,57 @@
+#include "suite/positionlink.h"
+
+#include "comm/diagout.h"
+#include "suite/linktable.h"
+
+namespace {
+
+// The position line: 9600 baud, no parity, 8 data bits, one stop bit, read by lines.
+constexpr SerialFormat kWinfrogFormat{9600, 0, 8, 0, true};
+
+// What one wake-up takes at most, in bytes and in reads of one line each: half a minute
+// of a healthy line, and a bound on the work a flood of short lines can cause.
+constexpr int kPollBytes = 4096;
+constexpr int kReadsPerWake = 32;
+
+}  // namespace
+
+CPositionLink::CPositionLink(IReactor& reactor, NowFn now, std::function<void()> onReadable,
+                             SentenceFn onSentence)
+    : m_now(std::move(now)),
+      m_onSentence(std::move(onSentence)),
+      m_health(LinkFacts(ELink::Position).units, true),
+      m_line("position line", kWinfrogFormat, m_health, reactor, std::move(onReadable)) {}
+
+void CPositionLink::Open(int portNumber) {
+    if (m_line.Open(portNumber, m_now())) {
+        m_bOpened = true;
+        m_feed.Reset();
+    } else {
+        DiagOut("tarvel: Winfrog Port: %s\n", m_line.Port().OpenError().c_str());
+    }
+}
+
+int CPositionLink::Serve() {
+    // The line is read by whole lines: each read is one sentence (or a line of noise).
+    char bytes[kPollBytes];
+    int sentences = 0;
+    for (int reads = 0, taken = 0; reads < kReadsPerWake && taken < kPollBytes; ++reads) {
+        const int got = m_line.Port().Read(bytes, sizeof bytes);
+        if (got == 0) {
+            if (m_line.Port().IsGone()) {
+                m_feed.Reset();
+                m_line.Lost(m_now(), "the device has gone");
+            }
+            break;
+        }
+        taken += got;
+        m_feed.Feed(bytes, static_cast<size_t>(got),
+                    [&](const char* sentence, int length, double lat, double lon) {
+                        ++sentences;
+                        m_onSentence(sentence, length, lat, lon);
+                    });
+    }
+    if (sentences > 0)
+        m_health.Delivered(m_now(), sentences);
+    return sentences;
+}
