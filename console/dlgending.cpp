@@ -19,17 +19,10 @@ void CtarvelDlg::OnCancel() {
     EndAfterAsking(EEnd::Cancel);
 }
 
-// A link that was lost and is being reopened counts as open: ending would stop that too.
-bool CtarvelDlg::AnyLinkOpen() const {
-    return m_bKearfottOpen || m_bDepthOpen || m_bCtdOpen || m_bWinfrogOpen ||
-           m_resonHealth.WasEverOpen() || m_rockHealth.WasEverOpen() ||
-           m_3DatDepthHealth.WasEverOpen();
-}
-
 // A press while the question is up asks nothing more: the question already stands for it.
 void CtarvelDlg::EndAfterAsking(EEnd how) {
     const bool bUnattended = m_settings.bHeadless || !m_settings.screenshotPath.empty();
-    if (bUnattended || !AnyLinkOpen()) {
+    if (bUnattended || !m_core.AnyLinkOpen()) {
         End(how);
         return;
     }

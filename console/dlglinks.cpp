@@ -1,34 +1,13 @@
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "comm/diagout.h"
 #include "console/controlids.h"
 #include "console/tarveldlg.h"
 
-// The six link buttons. Each reads the control beside it and opens its link; a link that
-// opens is served from then on by its readiness watch, and its button turns green as
-// soon as it works (for a TCP link once its connect, which never holds the window, is
-// made). A press that fails leaves a red button red and turns a green one amber, and
-// the button's tool tip says why. A press of a link that is open reopens it, on the port
-// or address now entered.
-
-namespace {
-
-constexpr int kCtdPort = 5014;
-constexpr int kRockPort = 7000;
-constexpr int k3DatDepthPort = 2003;
-
-constexpr int kHighestTcpPort = 65535;
-
-// A number outside the TCP ports becomes 0, which never connects, rather than wrapping
-// round to some other port.
-int TcpPort(int number) {
-    return number >= 1 && number <= kHighestTcpPort ? number : 0;
-}
-
-}  // namespace
+// The six link buttons. Each reads the control beside it and has the core open its link;
+// the core shows the outcome through the view (the button's colour and tool tip). A
+// press of a link that is open reopens it, on the port or address now entered.
 
 int CtarvelDlg::PortListNumber(int id) {
     CComboBox list;
@@ -38,78 +17,40 @@ int CtarvelDlg::PortListNumber(int id) {
 }
 
 void CtarvelDlg::OnBnClickedKearfottPort() {
-    const int port = PortListNumber(kIdKearfottPortList);
-    const auto now = Now();
-    if (!m_kearfottLink.Open(port, now))
-        DiagOut("tarvel: Kearfott Port: %s\n", m_kearfottPort.OpenError().c_str());
-    // The link is made whether or not its port opened. The replaced link goes first: it
-    // holds the raw log, which the new link opens.
-    m_pKearfott.reset();
-    m_pKearfott = std::make_unique<CKearfottLink>(&m_kearfottPort);
-    m_bKearfottOpen = 1;
-    ShowPressOutcome();
+    m_core.OpenNavigator(PortListNumber(kIdKearfottPortList));
 }
 
 void CtarvelDlg::OnBnClickedParosciPort() {
-    const int port = TcpPort(PortListNumber(kIdParosciPortList));
-    const auto now = Now();
-    m_depthLink.Open(m_settings.depthHost, port, now);
-    m_ctdLink.Open(m_settings.ctdHost, kCtdPort, now);
-    ShowPressOutcome();
+    m_core.OpenSensorFeeds(PortListNumber(kIdParosciPortList));
 }
 
 void CtarvelDlg::OnBnClickedWinfrogPort() {
-    const int port = PortListNumber(kIdWinfrogPortList);
-    if (m_winfrogLink.Open(port, Now())) {
-        m_bWinfrogOpen = 1;
-        m_winfrogFeed.Reset();
-    } else {
-        DiagOut("tarvel: Winfrog Port: %s\n", m_winfrogPort.OpenError().c_str());
-    }
-    ShowPressOutcome();
+    m_core.OpenPositionLine(PortListNumber(kIdWinfrogPortList));
+}
+
+// A field holds whatever the operator typed; the core hands only a complete dotted IPv4
+// address to a link, so a half-typed or mistyped address can never reach some other host.
+void CtarvelDlg::PressAddressButton(int addressId, int buttonId,
+                                    bool (CConsoleCore::*open)(const std::string&,
+                                                               std::string*)) {
+    CIpAddressCtrl control;
+    control.Bind(*this, addressId);
+    std::string why;
+    // A press with an address clears what an earlier refused press said; the link's own
+    // outcome is shown through the view.
+    SetDlgItemToolTip(buttonId, "");
+    if (!(m_core.*open)(control.GetAddress(), &why))
+        SetDlgItemToolTip(buttonId, why);
 }
 
 void CtarvelDlg::OnBnClickedResonIp() {
-    std::string address;
-    if (!TakeAddress(kIdResonAddress, kIdResonIp, "Reson IP", m_resonHealth, address))
-        return;
-    const auto now = Now();
-    m_pReson.reset();
-    // One attempt now; a client that could not open tries again from the timer.
-    m_pReson = std::make_unique<CResonClient>(address.c_str());
-    m_resonSent = 0;
-    if (m_pReson->IsReady()) {
-        m_resonHealth.Opened(now);
-    } else {
-        m_resonHealth.Connecting(now);
-        m_nextResonTry = now + std::chrono::milliseconds(CResonClient::kRetryWaitMs);
-    }
-    ShowPressOutcome();
+    PressAddressButton(kIdResonAddress, kIdResonIp, &CConsoleCore::OpenSonar);
 }
 
 void CtarvelDlg::OnBnClickedRockIp() {
-    std::string address;
-    if (!TakeAddress(kIdRockAddress, kIdRockIp, "Rock IP", m_rockHealth, address))
-        return;
-    if (!m_pRockSock)
-        m_pRockSock = std::make_unique<CNetSocket>();
-    m_pRockSock->OpenDatagramClient(kRockPort, address.c_str(), AF_INET);
-    if (m_pRockSock->IsReady()) {
-        m_rockHealth.Opened(Now());
-        m_bResetOrigin = 1;
-    } else {
-        const std::string why =
-            std::string("cannot open a datagram socket: ") + std::strerror(errno);
-        m_rockHealth.Failed(Now(), why);
-        DiagOut("tarvel: Rock IP: %s\n", why.c_str());
-    }
-    ShowPressOutcome();
+    PressAddressButton(kIdRockAddress, kIdRockIp, &CConsoleCore::OpenPose);
 }
 
 void CtarvelDlg::OnBnClicked3DatDepth() {
-    std::string address;
-    if (!TakeAddress(kId3DatDepthAddress, kId3DatDepth, "3DatDepth", m_3DatDepthHealth, address))
-        return;
-    m_lidarLink.Open(address, k3DatDepthPort, Now());
-    ShowPressOutcome();
+    PressAddressButton(kId3DatDepthAddress, kId3DatDepth, &CConsoleCore::OpenLidar);
 }

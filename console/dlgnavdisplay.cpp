@@ -5,10 +5,11 @@
 #include "nav/navdisplay.h"
 
 void CtarvelDlg::UpdateNavDisplay() {
-    if (!m_pKearfott)
+    const CKearfottLink* pKearfott = m_core.Kearfott();
+    if (pKearfott == nullptr)
         return;
-    const NavData& nav = m_pKearfott->m_nav;
-    const DvlData& dvl = m_pKearfott->m_dvl;
+    const NavData& nav = pKearfott->m_nav;
+    const DvlData& dvl = pKearfott->m_dvl;
     NavDisplayItem items[kNavDisplayItems];
     const int count = BuildNavDisplay(nav, dvl, items);
     for (int i = 0; i < count; ++i) {

@@ -29,9 +29,10 @@ void CtarvelDlg::SetUpOpInputGroup() {
 }
 
 void CtarvelDlg::UpdateOpInputView() {
-    if (!m_pKearfott)
+    const CKearfottLink* pKearfott = m_core.Kearfott();
+    if (pKearfott == nullptr)
         return;
     OpInputViewItem items[kOpInputViewItems];
-    const int count = BuildOpInputView(m_pKearfott->m_opInput, items);
+    const int count = BuildOpInputView(pKearfott->m_opInput, items);
     for (int i = 0; i < count; ++i) SetDlgItemText(items[i].id, items[i].text);
 }

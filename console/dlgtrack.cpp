@@ -1,5 +1,5 @@
 // The dialog's Track window: opened by "Track...", a point recorded at the end of every
-// command cycle. The fixes themselves are noted by the navigator link (dlgnavlink.cpp).
+// command cycle. The core hands the view each fix with its position from the pose origin.
 // Window thread only.
 #include <chrono>
 
@@ -23,6 +23,6 @@ bool CtarvelDlg::SaveTrackScreenshot(const std::string& path) {
     return m_track.SaveScreenshot(*this, path, UtcNow());
 }
 
-void CtarvelDlg::RecordTrack() {
-    m_track.RecordCycle(UtcNow(), m_bDepthOpen != 0, m_depth);
+void CtarvelDlg::RecordTrack(const CommandCycle& cycle) {
+    m_track.RecordCycle(UtcNow(), cycle.bPressureOpen, cycle.depth);
 }

@@ -12,21 +12,21 @@
 #include <utility>
 
 #include "suite/statusfile.h"
-#include "platform/controls.h"
+#include "comm/ipv4.h"
 
 namespace {
 
 // Applies one setting's value; false with the reason in `why` for a value it refuses.
 using ApplyFn = bool (*)(ConsoleSettings& s, const std::string& value, std::string& why);
 
-template <std::string ConsoleSettings::*Member>
+template <std::string CoreSettings::*Member>
 bool SetText(ConsoleSettings& s, const std::string& value, std::string&) {
     s.*Member = value;
     return true;
 }
 
 // A silence limit: a positive, finite number of seconds (fractions allowed).
-template <double ConsoleSettings::*Member>
+template <ELink Link>
 bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) {
     const char* begin = value.c_str();
     char* end = nullptr;
@@ -35,7 +35,7 @@ bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) 
         why = "'" + value + "' is not a positive number of seconds";
         return false;
     }
-    s.*Member = seconds;
+    s.silenceS[static_cast<size_t>(Link)] = seconds;
     return true;
 }
 
@@ -54,41 +54,36 @@ struct SiteKey {
     ApplyFn apply;
 };
 constexpr SiteKey kSiteKeys[] = {
-    {"reson-ip", SetText<&ConsoleSettings::resonIp>},
-    {"rock-ip", SetText<&ConsoleSettings::rockIp>},
-    {"3datdepth-ip", SetText<&ConsoleSettings::threeDatDepthIp>},
-    {"depth-host", SetText<&ConsoleSettings::depthHost>},
-    {"ctd-host", SetText<&ConsoleSettings::ctdHost>},
-    {"serial-dir", SetText<&ConsoleSettings::serialDir>},
-    {"status-file", SetText<&ConsoleSettings::statusFile>},
-    {"nav-silence", SetSeconds<&ConsoleSettings::navSilenceS>},
-    {"depth-silence", SetSeconds<&ConsoleSettings::depthSilenceS>},
-    {"ctd-silence", SetSeconds<&ConsoleSettings::ctdSilenceS>},
-    {"position-silence", SetSeconds<&ConsoleSettings::positionSilenceS>},
+    {"reson-ip", SetText<&CoreSettings::resonIp>},
+    {"rock-ip", SetText<&CoreSettings::rockIp>},
+    {"3datdepth-ip", SetText<&CoreSettings::threeDatDepthIp>},
+    {"depth-host", SetText<&CoreSettings::depthHost>},
+    {"ctd-host", SetText<&CoreSettings::ctdHost>},
+    {"serial-dir", SetText<&CoreSettings::serialDir>},
+    {"status-file", SetText<&CoreSettings::statusFile>},
+    {"nav-silence", SetSeconds<ELink::Navigator>},
+    {"depth-silence", SetSeconds<ELink::Depth>},
+    {"ctd-silence", SetSeconds<ELink::Ctd>},
+    {"position-silence", SetSeconds<ELink::Position>},
     {"reconnect", SetReconnect},
 };
 
 // The settings that must be dotted IPv4 addresses.
 struct AddressKey {
     const char* key;
-    std::string ConsoleSettings::*member;
+    std::string CoreSettings::*member;
 };
 constexpr AddressKey kAddressKeys[] = {
-    {"reson-ip", &ConsoleSettings::resonIp},
-    {"rock-ip", &ConsoleSettings::rockIp},
-    {"3datdepth-ip", &ConsoleSettings::threeDatDepthIp},
-    {"depth-host", &ConsoleSettings::depthHost},
-    {"ctd-host", &ConsoleSettings::ctdHost},
+    {"reson-ip", &CoreSettings::resonIp},
+    {"rock-ip", &CoreSettings::rockIp},
+    {"3datdepth-ip", &CoreSettings::threeDatDepthIp},
+    {"depth-host", &CoreSettings::depthHost},
+    {"ctd-host", &CoreSettings::ctdHost},
 };
 
 struct NamedBit {
     const char* name;
     unsigned bit;
-};
-constexpr NamedBit kLinkNames[] = {
-    {"kearfott", kLinkKearfott}, {"parosci", kLinkParosci}, {"winfrog", kLinkWinfrog},
-    {"reson", kLinkReson},       {"rock", kLinkRock},       {"3datdepth", kLink3DatDepth},
-    {"all", kLinkAll},
 };
 constexpr unsigned kCheckLatLonValid = 1;
 constexpr unsigned kCheckGpsAid = 2;
@@ -138,6 +133,29 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
     }
     if (!bAny) {
         error = std::string(option) + " needs at least one name";
+        return false;
+    }
+    return true;
+}
+
+// ORs the links each word of a comma-separated --open list names into `links`; false
+// names the first word that names none in `error`.
+bool ParseOpenList(const std::string& list, LinkSet& links, std::string& error) {
+    std::stringstream in(list);
+    std::string item;
+    bool bAny = false;
+    while (std::getline(in, item, ',')) {
+        item = Trim(item);
+        const LinkSet named = LinksNamedBy(item);
+        if (named == 0) {
+            error = "unknown name '" + item + "' in --open (one of: " + OpenWords() + ")";
+            return false;
+        }
+        links |= named;
+        bAny = true;
+    }
+    if (!bAny) {
+        error = "--open needs at least one name";
         return false;
     }
     return true;
@@ -298,7 +316,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             configPath = value;
             bExplicitConfig = true;
         } else if (name == "--open") {
-            if (!ParseNameList(value, kLinkNames, "--open", s.openLinks, message)) {
+            if (!ParseOpenList(value, s.openLinks, message)) {
                 return ESettingsOutcome::Error;
             }
         } else if (name == "--check") {

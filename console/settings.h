@@ -13,44 +13,16 @@
 #include <string>
 #include <vector>
 
-// The six link buttons, in the order --open presses them.
-enum ELinkButton : unsigned {
-    kLinkKearfott = 1u << 0,
-    kLinkParosci = 1u << 1,
-    kLinkWinfrog = 1u << 2,
-    kLinkReson = 1u << 3,
-    kLinkRock = 1u << 4,
-    kLink3DatDepth = 1u << 5,
-    kLinkAll = (1u << 6) - 1,
-};
+#include "suite/coresettings.h"
 
-struct ConsoleSettings {
-    // Start-up text of the three address controls.
-    std::string resonIp = "127.0.0.2";
-    std::string rockIp = "127.0.0.3";
-    std::string threeDatDepthIp = "127.0.0.4";
-    // Empty: the depth host is resonIp and the CTD host the depth host (Resolve fills them).
-    std::string depthHost;
-    std::string ctdHost;
-    // Empty: serial port N is the system's conventional device.
-    std::string serialDir;
-    // Seconds without accepted input after which an open input link counts as silent.
-    double navSilenceS = 1.0;
-    double depthSilenceS = 2.0;
-    double ctdSilenceS = 5.0;
-    double positionSilenceS = 3.0;
-    // Reopen lost links in the background; off: a link, once open, is never closed.
-    bool bReconnect = true;
-    // Empty: no status file.
-    std::string statusFile;
-
+// The core's site settings, and the options of the program around it.
+struct ConsoleSettings : CoreSettings {
     bool bHeadless = false;
-    unsigned openLinks = 0;  // ELinkButton bits
+    LinkSet openLinks = 0;  // the links --open names
     bool bCheckLatLonValid = false;
     bool bCheckGpsAid = false;
     std::string screenshotPath;  // empty: no screenshot
     int screenshotAfterMs = 0;   // how long the links run before the screenshot is taken
-    bool bTickStats = false;     // time every tick; report on standard error at exit
     bool bTrack = false;         // open the Track window at start-up
 };
 

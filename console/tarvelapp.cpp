@@ -12,6 +12,9 @@
 #include "console/screenshotpath.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
+#include "platform/qtreactor.h"
+#include "suite/consolecore.h"
+#include "suite/pollreactor.h"
 
 namespace {
 
@@ -78,9 +81,28 @@ int CtarvelApp::Run(int argc, char** argv) {
     }
     if (!settings.serialDir.empty())
         CSerialPort::SetDeviceDirectory(settings.serialDir);
-    const int code = InitInstance(argc, argv, settings);
+    // A run without a window and without a picture to take needs no window library:
+    // a plain poll loop serves the links.
+    const bool bWindowLibrary = !settings.bHeadless || !settings.screenshotPath.empty() ||
+                                settings.bTrack;
+    const int code = bWindowLibrary ? InitInstance(argc, argv, settings) : RunHeadless(settings);
     DiagFlush(kDiagExitFlushMs);
     return code;
+}
+
+int CtarvelApp::RunHeadless(const ConsoleSettings& settings) {
+    CPollReactor reactor;
+    CConsoleCore core(settings, reactor);
+    core.SetLatLonValid(settings.bCheckLatLonValid);
+    core.SetGpsAid(settings.bCheckGpsAid);
+    // SIGINT, SIGTERM and SIGHUP end the console as OK does: the raw log completed, exit 1.
+    reactor.OnTerminationSignal([&core] {
+        core.End();
+        ExitConsole(kOkExitCode);
+    });
+    core.Start();
+    core.OpenLinks(settings.openLinks);
+    return reactor.Run();
 }
 
 int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& settings) {
@@ -90,7 +112,10 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
     // shows or sends is written with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
 
-    CtarvelDlg dlg(settings);
+    CQtReactor reactor;
+    CConsoleCore core(settings, reactor);
+    CtarvelDlg dlg(settings, core);
+    core.Start();
     StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath, settings.bTrack, {}};
     CApplication::OnTerminationSignal(Terminate, &dlg);
     if (actions.openLinks != 0)

@@ -2,6 +2,7 @@
 // ends when it ends.
 #pragma once
 
+#include "console/consoleexit.h"
 #include "console/settings.h"
 
 class CtarvelApp {
@@ -13,8 +14,8 @@ public:
     int Run(int argc, char** argv);
 
 private:
+    // The console with its window (or an offscreen one, for a picture).
     int InitInstance(int& argc, char** argv, const ConsoleSettings& settings);
+    // The console without a window: the core on a poll loop.
+    int RunHeadless(const ConsoleSettings& settings);
 };
-
-// Exit code when --screenshot cannot write its file.
-constexpr int kScreenshotFailedExit = 3;

@@ -1,168 +1,80 @@
 #include "console/tarveldlg.h"
 
-#include <sys/socket.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "comm/diagout.h"
+#include "console/consoleexit.h"
 #include "console/controlids.h"
+#include "console/depthlistline.h"
 #include "console/dialog102.h"
 
 namespace {
 
 constexpr int kListColumnWidthPx = 400;
 constexpr int kOkResult = 1;
-constexpr int kOkExitCode = 1;
-
-// The six link buttons in binding order, which is also the order --open presses them.
-struct LinkButton {
-    unsigned bit;  // ELinkButton
-    int id;
-    CClrButton CtarvelDlg::*button;
-    void (CtarvelDlg::*handler)();
-};
-const LinkButton kLinkButtons[] = {
-    {kLinkKearfott, kIdKearfottPort, &CtarvelDlg::m_btnKearfott,
-     &CtarvelDlg::OnBnClickedKearfottPort},
-    {kLinkParosci, kIdParosciPort, &CtarvelDlg::m_btnParosci, &CtarvelDlg::OnBnClickedParosciPort},
-    {kLinkWinfrog, kIdWinfrogPort, &CtarvelDlg::m_btnWinfrog, &CtarvelDlg::OnBnClickedWinfrogPort},
-    {kLinkReson, kIdResonIp, &CtarvelDlg::m_btnReson, &CtarvelDlg::OnBnClickedResonIp},
-    {kLinkRock, kIdRockIp, &CtarvelDlg::m_btnRock, &CtarvelDlg::OnBnClickedRockIp},
-    {kLink3DatDepth, kId3DatDepth, &CtarvelDlg::m_btn3DatDepth, &CtarvelDlg::OnBnClicked3DatDepth},
-};
-
-struct PortList {
-    int id;
-    int first;     // number of the first entry; eight follow one by one
-    int selected;  // index selected at start-up
-};
-constexpr PortList kPortLists[] = {
-    {kIdKearfottPortList, 1, 0},
-    {kIdParosciPortList, 4001, 0},
-    {kIdWinfrogPortList, 1, 7},
-};
-constexpr int kPortListEntries = 8;
-
-// The two serial lines: the navigator at 115200 baud with odd parity, the position
-// sentences at 9600 without; 8 data bits and one stop bit (code 0) both.
-constexpr SerialFormat kKearfottFormat{115200, 1, 8, 0};
-constexpr SerialFormat kWinfrogFormat{9600, 0, 8, 0, true};
-
-// The depth feed's reads give up after 1 ms; the stream is non-blocking besides.
-constexpr int kDepthReceiveTimeoutUs = 1000;
-
-CLinkHealth::Clock::time_point SteadyNow() {
-    return CLinkHealth::Clock::now();
-}
-
-CLinkHealth::Clock::duration Seconds(double seconds) {
-    return std::chrono::duration_cast<CLinkHealth::Clock::duration>(
-        std::chrono::duration<double>(seconds));
-}
-
-// Ends at once: nothing is closed or released on the way, but what the console printed
-// (the queued diagnostic lines, bounded, and what the C library holds) is written first,
-// so that a piped reader sees every line.
-void ExitProcess(int code) {
-    DiagFlush(kDiagExitFlushMs);
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 
 }  // namespace
 
-CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
-    : CDialog(Dialog102()),
-      m_settings(settings),
-      m_pfnExit(ExitProcess),
-      m_pfnNow(SteadyNow),
-      m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
-      m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
-      m_kearfottLink("navigator", m_kearfottPort, kKearfottFormat, m_kearfottHealth,
-                     Waker(&CtarvelDlg::PollKearfottLink)),
-      m_winfrogLink("position line", m_winfrogPort, kWinfrogFormat, m_winfrogHealth,
-                    Waker(&CtarvelDlg::PollWinfrogFeed)),
-      m_depthLink(
-          "depth feed", m_pDepthSock, m_depthHealth, [this] { return Now(); },
-          [this] {
-              m_bDepthOpen = 1;
-              m_depthFeed.Reset();
-              m_pDepthSock->SetTimeout(SO_RCVTIMEO, 0, kDepthReceiveTimeoutUs);
-          },
-          Waker(&CtarvelDlg::PollDepthFeed)),
-      m_ctdLink(
-          "CTD feed", m_pCtdSock, m_ctdHealth, [this] { return Now(); },
-          [this] {
-              m_bCtdOpen = 1;
-              m_ctdFeed.Reset();
-          },
-          Waker(&CtarvelDlg::PollCtdFeed)),
-      // The lidar unit only receives: once connected there is nothing to start.
-      m_lidarLink(
-          "lidar unit", m_p3DatDepthSock, m_3DatDepthHealth, [this] { return Now(); }, [] {},
-          Waker(&CtarvelDlg::PollLidarLink)) {
-    m_kearfottHealth.SetSilence(Seconds(settings.navSilenceS));
-    m_depthHealth.SetSilence(Seconds(settings.depthSilenceS));
-    m_ctdHealth.SetSilence(Seconds(settings.ctdSilenceS));
-    m_winfrogHealth.SetSilence(Seconds(settings.positionSilenceS));
-    for (CSerialLink* pLink : {&m_kearfottLink, &m_winfrogLink})
-        pLink->SetReconnect(settings.bReconnect);
-    for (CStreamLink* pLink : {&m_depthLink, &m_ctdLink, &m_lidarLink})
-        pLink->SetReconnect(settings.bReconnect);
+CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings, CConsoleCore& core)
+    : CDialog(Dialog102()), m_settings(settings), m_core(core), m_pfnExit(ExitConsole) {
+    m_core.SetView(this);
 }
 
 CtarvelDlg::~CtarvelDlg() {
-    ReportTickStats();
-}
-
-void CtarvelDlg::Wake(int (CtarvelDlg::*poll)()) {
-    const CTickStats::CScope timing(m_pWakeStats.get());
-    (this->*poll)();
-    // What arrived may give the next tick work (a text to list, a colour to change).
-    RecheckTimer(kPollTimer);
-}
-
-std::function<void()> CtarvelDlg::Waker(int (CtarvelDlg::*poll)()) {
-    return [this, poll] { Wake(poll); };
-}
-
-void CtarvelDlg::SetClock(NowFn fn) {
-    m_pfnNow = fn != nullptr ? fn : SteadyNow;
+    m_core.SetView(nullptr);
 }
 
 bool CtarvelDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetTimer(kPollTimer, kPollPeriodMs);
 
     struct ListSetup {
-        std::unique_ptr<CListView> CtarvelDlg::*list;
+        CListView CtarvelDlg::*list;
         int id;
         const char* title;
     };
     const ListSetup lists[] = {
-        {&CtarvelDlg::m_pListNav, kIdListNav, "GPS Data"},
-        {&CtarvelDlg::m_pListDepth, kIdListDepth, "Parosci Data"},
-        {&CtarvelDlg::m_pListWinfrog, kIdListWinfrog, "Winfrog Data"},
+        {&CtarvelDlg::m_listNav, kIdListNav, "GPS Data"},
+        {&CtarvelDlg::m_listDepth, kIdListDepth, "Parosci Data"},
+        {&CtarvelDlg::m_listWinfrog, kIdListWinfrog, "Winfrog Data"},
     };
     for (const ListSetup& setup : lists) {
-        auto& pList = this->*(setup.list);
-        pList = std::make_unique<CListView>();
-        pList->Bind(*this, setup.id);
-        pList->InsertColumn(setup.title, kListColumnWidthPx);
-        pList->SetMaxRows(kListMaxRows);
+        CListView& list = this->*(setup.list);
+        list.Bind(*this, setup.id);
+        list.InsertColumn(setup.title, kListColumnWidthPx);
+        list.SetMaxRows(kListMaxRows);
     }
 
-    for (const PortList& ports : kPortLists) {
+    // Each port list holds eight numbers from its first, the settings' entry selected.
+    struct PortList {
+        int id;
+        int first;
+        int selected;
+    };
+    const PortList portLists[] = {
+        {kIdKearfottPortList, 1, m_settings.kearfottPort},
+        {kIdParosciPortList, 4001, m_settings.parosciPort},
+        {kIdWinfrogPortList, 1, m_settings.winfrogPort},
+    };
+    constexpr int kPortListEntries = 8;
+    for (const PortList& ports : portLists) {
         CComboBox combo;
         combo.Bind(*this, ports.id);
         for (int i = 0; i < kPortListEntries; ++i) combo.AddString(std::to_string(ports.first + i));
-        combo.SetCurSel(ports.selected);
+        combo.SetCurSel(ports.selected - ports.first);
     }
 
-    for (const LinkButton& link : kLinkButtons) {
-        CClrButton& button = this->*(link.button);
-        button.Bind(*this, link.id);
+    const struct {
+        EButton button;
+        CClrButton CtarvelDlg::*pButton;
+        int id;
+    } buttons[] = {
+        {EButton::Kearfott, &CtarvelDlg::m_btnKearfott, kIdKearfottPort},
+        {EButton::Parosci, &CtarvelDlg::m_btnParosci, kIdParosciPort},
+        {EButton::Winfrog, &CtarvelDlg::m_btnWinfrog, kIdWinfrogPort},
+        {EButton::Reson, &CtarvelDlg::m_btnReson, kIdResonIp},
+        {EButton::Rock, &CtarvelDlg::m_btnRock, kIdRockIp},
+        {EButton::DatDepth, &CtarvelDlg::m_btn3DatDepth, kId3DatDepth},
+    };
+    for (const auto& b : buttons) {
+        CClrButton& button = this->*(b.pButton);
+        button.Bind(*this, b.id);
         button.SetColour(0, CLR_LINK_CLOSED);
     }
     struct AddressSetup {
@@ -184,14 +96,37 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkLatLonValid.Bind(*this, kIdLatLonValid);
     m_chkGpsAid.SetChecked(m_settings.bCheckGpsAid);
     m_chkLatLonValid.SetChecked(m_settings.bCheckLatLonValid);
+    m_core.SetGpsAid(m_settings.bCheckGpsAid);
+    m_core.SetLatLonValid(m_settings.bCheckLatLonValid);
+    m_chkGpsAid.OnToggled([this](bool bChecked) { m_core.SetGpsAid(bChecked); });
+    m_chkLatLonValid.OnToggled([this](bool bChecked) { m_core.SetLatLonValid(bChecked); });
     SetUpOpInputGroup();
     return true;
 }
 
+namespace {
+
+// The six link buttons in binding order, which is also the order --open presses them.
+struct ButtonHandler {
+    EButton button;
+    int id;
+    void (CtarvelDlg::*handler)();
+};
+constexpr ButtonHandler kButtonHandlers[] = {
+    {EButton::Kearfott, kIdKearfottPort, &CtarvelDlg::OnBnClickedKearfottPort},
+    {EButton::Parosci, kIdParosciPort, &CtarvelDlg::OnBnClickedParosciPort},
+    {EButton::Winfrog, kIdWinfrogPort, &CtarvelDlg::OnBnClickedWinfrogPort},
+    {EButton::Reson, kIdResonIp, &CtarvelDlg::OnBnClickedResonIp},
+    {EButton::Rock, kIdRockIp, &CtarvelDlg::OnBnClickedRockIp},
+    {EButton::DatDepth, kId3DatDepth, &CtarvelDlg::OnBnClicked3DatDepth},
+};
+
+}  // namespace
+
 void CtarvelDlg::OnCommand(int id) {
-    for (const LinkButton& link : kLinkButtons) {
-        if (link.id == id) {
-            (this->*(link.handler))();
+    for (const ButtonHandler& b : kButtonHandlers) {
+        if (b.id == id) {
+            (this->*(b.handler))();
             return;
         }
     }
@@ -202,30 +137,54 @@ void CtarvelDlg::OnCommand(int id) {
     CDialog::OnCommand(id);
 }
 
-void CtarvelDlg::PressLinkButtons(unsigned links) {
-    for (const LinkButton& link : kLinkButtons) {
-        if (links & link.bit)
-            (this->*(link.handler))();
+void CtarvelDlg::PressLinkButtons(LinkSet links) {
+    for (const ButtonHandler& b : kButtonHandlers) {
+        bool bServes = false;
+        for (const LinkRow& row : kLinks) bServes |= row.button == b.button && (links & LinkBit(row.link));
+        if (bServes)
+            (this->*(b.handler))();
     }
 }
 
 void CtarvelDlg::OnBnClickedOk() {
     EndDialog(kOkResult);
-    m_pKearfott.reset();
-    ReportTickStats();
+    m_core.End();
     m_pfnExit(kOkExitCode);
 }
 
-void CtarvelDlg::ReportTickStats() {
-    if (!m_pTickStats)
-        return;
-    DiagErr("%s\n", m_pTickStats->Summary("tick stats", "ticks").c_str());
-    DiagErr("%s\n", m_pWakeStats->Summary("wake-up stats", "wake-ups").c_str());
-    DiagErr("ticks passed over, having nothing to do: %lld\n", m_ticksPassedOver);
-    m_pTickStats.reset();
-    m_pWakeStats.reset();
+void CtarvelDlg::SetExitFunction(ExitFn fn) {
+    m_pfnExit = fn != nullptr ? fn : ExitConsole;
 }
 
-void CtarvelDlg::SetExitFunction(ExitFn fn) {
-    m_pfnExit = fn != nullptr ? fn : ExitProcess;
+// ---- What the core says ----
+
+void CtarvelDlg::OnNavigatorText(const char* text) {
+    m_listNav.InsertTop(text);
+}
+
+void CtarvelDlg::OnPositionFix(const char* sentence) {
+    m_listWinfrog.InsertTop(sentence);
+}
+
+void CtarvelDlg::OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) {
+    m_track.NoteFix(nav, offset, bNewOrigin);
+}
+
+void CtarvelDlg::OnCommandCycle(const CommandCycle& cycle) {
+    if (m_core.Kearfott() != nullptr)
+        UpdateNavDisplay();
+    if (cycle.bDepthListed)
+        m_listDepth.InsertTop(DepthListLine(cycle.depth));
+    UpdateOpInputView();
+    RecordTrack(cycle);
+}
+
+void CtarvelDlg::OnLinksChanged() {
+    ShowLinkColours();
+    ShowLinkToolTips();
+    ShowDisplayFrozen();
+}
+
+void CtarvelDlg::OnSecond() {
+    ShowLinkToolTips();
 }

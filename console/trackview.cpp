@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "console/trackplot.h"
-#include "relays/posefeed.h"
 
 namespace {
 
@@ -20,10 +19,9 @@ CTrackView::CTrackView() = default;
 
 CTrackView::~CTrackView() = default;
 
-void CTrackView::NoteFix(const NavData& nav, int& bResetOrigin) {
-    if (bResetOrigin)
+void CTrackView::NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) {
+    if (bNewOrigin)
         m_track.Clear();
-    const PoseOffset offset = PoseOffsetFromOrigin(nav, bResetOrigin);
     m_fix = TrackPoint{offset.east, offset.north};
     m_fixDepth = nav.depth;
     m_bFixPending = true;

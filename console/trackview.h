@@ -13,6 +13,7 @@
 #include "console/depthring.h"
 #include "console/trackring.h"
 #include "nav/navdata.h"
+#include "relays/posefeed.h"
 #include "platform/trackwindow.h"
 
 class CDialog;
@@ -22,11 +23,10 @@ public:
     CTrackView();
     ~CTrackView();
 
-    // Each navigation message, before its pose line is built. When `bResetOrigin` is set,
-    // takes this fix as the pose origin and clears the flag, as the pose line would (the
-    // line that follows then starts at 0, 0), and clears the track. Keeps the fix's
-    // position from the origin and the navigator's depth for the next command cycle.
-    void NoteFix(const NavData& nav, int& bResetOrigin);
+    // Each navigation message with its position from the pose origin (the pose line's
+    // numbers); `bNewOrigin` when this fix became the origin, which clears the track.
+    // Keeps the position and the navigator's depth for the next command cycle.
+    void NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin);
     // One command cycle at `utc` (seconds since 1970-01-01 00:00 UTC): the last fix noted
     // since the previous cycle joins the track; a depth sample joins the depth ring with
     // that fix's depth (none without a fix) and `pressureDepth` (none unless

@@ -16,3 +16,9 @@ void CCheckBox::SetChecked(bool bChecked) {
         m_pBox->setChecked(bChecked);
     }
 }
+
+void CCheckBox::OnToggled(std::function<void(bool bChecked)> fn) {
+    if (m_pBox != nullptr) {
+        QObject::connect(m_pBox, &QCheckBox::toggled, m_pBox, std::move(fn));
+    }
+}

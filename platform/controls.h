@@ -20,6 +20,9 @@ public:
     void Bind(CDialog& dlg, int id);
     bool IsChecked() const;
     void SetChecked(bool bChecked);
+    // Calls fn with the new state whenever the box is ticked or cleared, by the operator
+    // or by SetChecked.
+    void OnToggled(std::function<void(bool bChecked)> fn);
 
 private:
     QCheckBox* m_pBox = nullptr;

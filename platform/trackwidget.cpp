@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/trackwindow.h"
 
 namespace {
 
@@ -98,8 +97,7 @@ void PaintAxes(QPainter& painter, const QRect& area, const QRectF& plot, const A
 
 }  // namespace
 
-CTrackWidget::CTrackWidget(CTrackWindow& owner, QWidget* pParent)
-    : QWidget(pParent, Qt::Window), m_pOwner(&owner) {
+CTrackWidget::CTrackWidget(QWidget* pParent) : QWidget(pParent, Qt::Window) {
     setWindowTitle(QStringLiteral("Track"));
     // Closing this window leaves the console running: it only hides.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -108,12 +106,6 @@ CTrackWidget::CTrackWidget(CTrackWindow& owner, QWidget* pParent)
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
-}
-
-CTrackWidget::~CTrackWidget() {
-    if (m_pOwner != nullptr) {
-        m_pOwner->m_pWidget = nullptr;
-    }
 }
 
 void CTrackWidget::SetPlots(TrackPlan plan, DepthPlot depth) {

@@ -8,19 +8,14 @@
 
 #include "platform/plotdata.h"
 
-class CTrackWindow;
-
 class CTrackWidget : public QWidget {
 public:
-    CTrackWidget(CTrackWindow& owner, QWidget* pParent);
-    ~CTrackWidget() override;
+    explicit CTrackWidget(QWidget* pParent);
 
     void SetPlots(TrackPlan plan, DepthPlot depth);
     bool IsOnScreen() const;
     int PlotsTaken() const { return m_plotsTaken; }
     int PaintCount() const { return m_paintCount; }
-    // The owner is going: nothing is told when this widget goes afterwards.
-    void Release() { m_pOwner = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -29,7 +24,6 @@ private:
     void PaintPlan(QPainter& painter, const QRect& area) const;
     void PaintDepth(QPainter& painter, const QRect& area) const;
 
-    CTrackWindow* m_pOwner;
     TrackPlan m_plan;
     DepthPlot m_depth;
     int m_plotsTaken = 0;

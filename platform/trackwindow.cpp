@@ -8,13 +8,10 @@
 #include "platform/trackwidget.h"
 
 CTrackWindow::CTrackWindow(CDialog& owner)
-    : m_owner(owner), m_pWidget(new CTrackWidget(*this, owner.Window())) {}
+    : m_owner(owner), m_pWidget(new CTrackWidget(owner.Window())) {}
 
 CTrackWindow::~CTrackWindow() {
-    if (m_pWidget != nullptr) {
-        m_pWidget->Release();
-        delete m_pWidget;
-    }
+    delete m_pWidget.data();
 }
 
 void CTrackWindow::Show() {

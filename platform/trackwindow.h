@@ -8,6 +8,7 @@
 // nothing. Window thread only.
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "platform/plotdata.h"
@@ -45,7 +46,7 @@ public:
     QWidget* Widget() const;
 
 private:
-    friend class CTrackWidget;
     CDialog& m_owner;
-    CTrackWidget* m_pWidget;  // owned by the owner's window; cleared when it goes
+    // Owned by the owner's window; null once that window has destroyed it.
+    QPointer<CTrackWidget> m_pWidget;
 };
