@@ -230,11 +230,7 @@ void CDialogWindow::showEvent(QShowEvent* pEvent) {
 }
 
 void CDialogWindow::StartTimer(int id, int periodMs) {
-    CTickTimer::Handlers handlers;
-    handlers.idleTicksAhead = [this, id] { return m_owner.IdleTicksAhead(id); };
-    handlers.onTick = [this, id](int passedOver) { Tick(id, passedOver); };
-    handlers.onPassedOver = [this, id](int count) { m_owner.OnTicksPassedOver(id, count); };
-    m_timers[id] = std::make_unique<CTickTimer>(periodMs, std::move(handlers));
+    m_timers[id] = std::make_unique<STimer>(*this, id, periodMs);
 }
 
 void CDialogWindow::StopTimer(int id) {
@@ -244,7 +240,7 @@ void CDialogWindow::StopTimer(int id) {
 void CDialogWindow::RecheckTimer(int id) {
     const auto it = m_timers.find(id);
     if (it != m_timers.end() && !m_bInHandler)
-        it->second->Recheck();
+        it->second->timer.Recheck();
 }
 
 int CDialogWindow::ExecHidden() {
@@ -274,12 +270,18 @@ void CDialogWindow::reject() {
     RunInputHandler([this] { m_owner.OnCancel(); });
 }
 
-void CDialogWindow::Tick(int id, int passedOver) {
-    if (passedOver > 0)
-        m_owner.OnTicksPassedOver(id, passedOver);
-    if (!m_bInHandler) {
-        RunHandler([this, id] { m_owner.OnTimer(id); });
+int CDialogWindow::CTimerSink::IdleTicksAhead() {
+    return m_window.m_owner.IdleTicksAhead(m_id);
+}
+
+void CDialogWindow::CTimerSink::OnTick() {
+    if (!m_window.m_bInHandler) {
+        m_window.RunHandler([this] { m_window.m_owner.OnTimer(m_id); });
     }
+}
+
+void CDialogWindow::CTimerSink::OnTicksPassedOver(int count) {
+    m_window.m_owner.OnTicksPassedOver(m_id, count);
 }
 
 bool CDialogWindow::Ask(const std::string& text, std::function<void(bool bYes)> onAnswer) {

@@ -96,16 +96,33 @@ private:
     template <typename Fn>
     void RunInputHandler(Fn fn) {
         RunHandler(fn);
-        for (auto& [id, pTimer] : m_timers) pTimer->Recheck();
+        for (auto& [id, pTimer] : m_timers) pTimer->timer.Recheck();
     }
-    void Tick(int id, int passedOver);
+    // One timer's ticks, handed to the owner under the timer's ID.
+    class CTimerSink : public ITickSink {
+    public:
+        CTimerSink(CDialogWindow& window, int id) : m_window(window), m_id(id) {}
+        int IdleTicksAhead() override;
+        void OnTick() override;
+        void OnTicksPassedOver(int count) override;
+
+    private:
+        CDialogWindow& m_window;
+        int m_id;
+    };
+    struct STimer {
+        STimer(CDialogWindow& window, int id, int periodMs)
+            : sink(window, id), timer(periodMs, sink) {}
+        CTimerSink sink;  // before the timer, which calls it
+        CTickTimer timer;
+    };
 
     CDialogHandlers& m_owner;
     std::map<int, ControlEntry> m_items;
     std::vector<LayoutEntry> m_layout;  // every control, labels and frames included
     QSize m_baseSize;                   // the template's size in pixels
     QPointer<QMessageBox> m_pQuestion;  // null while no question is up
-    std::map<int, std::unique_ptr<CTickTimer>> m_timers;
+    std::map<int, std::unique_ptr<STimer>> m_timers;
     // Set while any handler of the owner runs: a tick that falls due then is dropped.
     bool m_bInHandler = false;
     QEventLoop* m_pHiddenLoop = nullptr;  // set while ExecHidden runs

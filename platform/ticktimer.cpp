@@ -3,41 +3,35 @@
 #include <QTimer>
 #include <algorithm>
 
-CTickTimer::CTickTimer(int periodMs, Handlers handlers)
-    : m_grid(std::chrono::milliseconds(periodMs), CTickGrid::Clock::now()),
-      m_handlers(std::move(handlers)),
-      m_pTimer(std::make_unique<QTimer>()) {
-    m_pTimer->setSingleShot(true);
-    m_pTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_pTimer.get(), &QTimer::timeout, [this] { Fire(); });
-    Arm();
+namespace {
+
+std::unique_ptr<QTimer> NewOneShotTimer() {
+    auto pTimer = std::make_unique<QTimer>();
+    pTimer->setSingleShot(true);
+    pTimer->setTimerType(Qt::PreciseTimer);
+    return pTimer;
+}
+
+}  // namespace
+
+CTickTimer::CTickTimer(int periodMs, ITickSink& sink)
+    : m_pTimer(NewOneShotTimer()),
+      m_driver(std::chrono::milliseconds(periodMs), CTickGridDriver::Clock::now(), sink,
+               [this](CTickGridDriver::Clock::time_point due) { Arm(due); }) {
+    // Connected after the first Arm, which only starts the timer: it fires from the loop.
+    QObject::connect(m_pTimer.get(), &QTimer::timeout,
+                     [this] { m_driver.Fire(CTickGridDriver::Clock::now()); });
 }
 
 CTickTimer::~CTickTimer() = default;
 
-void CTickTimer::Fire() {
-    m_handlers.onTick(m_grid.Fire(CTickGrid::Clock::now()));
-    m_grid.Plan(m_handlers.idleTicksAhead());
-    Arm();
-}
-
 void CTickTimer::Recheck() {
-    const int planned = m_grid.Planned();
-    if (planned == 0)
-        return;  // the next tick is already the one due: nothing to cut short
-    const int passed = m_grid.Settle(CTickGrid::Clock::now());
-    if (passed > 0)
-        m_handlers.onPassedOver(passed);
-    const int left = planned - passed;
-    const int idle = m_handlers.idleTicksAhead();
-    m_grid.Plan(std::min(idle, left));
-    if (idle < left)
-        Arm();
+    m_driver.Recheck(CTickGridDriver::Clock::now());
 }
 
-void CTickTimer::Arm() {
+void CTickTimer::Arm(CTickGridDriver::Clock::time_point due) {
     using namespace std::chrono;
-    const auto wait = m_grid.Due() - CTickGrid::Clock::now();
     // Rounded up: the tick must not fire before its time on the grid.
-    m_pTimer->start(std::max(milliseconds(0), ceil<milliseconds>(wait)));
+    const auto wait = ceil<milliseconds>(due - CTickGridDriver::Clock::now());
+    m_pTimer->start(std::max(milliseconds(0), wait));
 }
