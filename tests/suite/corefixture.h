@@ -1,0 +1,129 @@
+// The console's core under test, without a window: its links served by a plain poll loop
+// (CPollReactor), its ticks driven by the test, each after the links that are ready have
+// been served, as the loop does. As the loop's tick grid does, a tick that the core says
+// is idle is passed over, counted but not run, so every test also checks that such a tick
+// had nothing to do. The core's clock is the test's: it moves 25 ms a tick (and when the
+// test moves it), so silence limits, connect bounds and reconnect waits run on ticks, not
+// on the machine's pace. Each test runs in a fresh folder (the raw log lands there) whose
+// COM<N> entries are the only serial devices the core can open.
+//
+// What a window would be told is recorded by a view (CRecordingView): the lists' lines,
+// the fixes, the command cycles.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/serialport.h"
+#include "suite/consolecore.h"
+#include "suite/coreview.h"
+#include "suite/pollreactor.h"
+#include "tests/capture.h"
+#include "tests/console/loopback.h"
+
+// Everything the core tells its view, kept for the test to read.
+class CRecordingView : public ICoreView {
+public:
+    void OnNavigatorText(const char* text) override { navTexts.emplace_back(text); }
+    void OnPositionFix(const char* sentence) override { positionFixes.emplace_back(sentence); }
+    void OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) override {
+        fixes.push_back({nav, offset, bNewOrigin});
+    }
+    void OnCommandCycle(const CommandCycle& cycle) override {
+        cycles.push_back(cycle);
+        if (cycle.bDepthListed)
+            depthsListed.push_back(cycle.depth);
+    }
+    void OnLinksChanged() override { ++linkChanges; }
+    void OnSecond() override { ++seconds; }
+
+    struct Fix {
+        NavData nav;
+        PoseOffset offset;
+        bool bNewOrigin;
+    };
+    std::vector<std::string> navTexts;
+    std::vector<std::string> positionFixes;
+    std::vector<Fix> fixes;
+    std::vector<CommandCycle> cycles;
+    std::vector<double> depthsListed;
+    int linkChanges = 0;
+    int seconds = 0;
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarvel-core-XXXXXX";
+        m_dir = mkdtemp(pattern);
+        m_previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+        CSerialPort::SetDeviceDirectory(m_dir.string());
+        CConsoleCore::s_tickCount = 0;
+        m_address = testpeer::UniqueLoopbackAddress();
+        m_settings.resonIp = m_address;
+        m_settings.rockIp = m_address;
+        m_settings.threeDatDepthIp = m_address;
+        m_settings.depthHost = m_address;
+        m_settings.ctdHost = m_address;
+    }
+
+    void TearDown() override {
+        m_pCore.reset();
+        std::filesystem::current_path(m_previousDir);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // The core, made on first use with the settings as the test left them.
+    CConsoleCore& Core() {
+        if (!m_pCore) {
+            m_pCore = std::make_unique<CConsoleCore>(m_settings, m_reactor);
+            m_pCore->SetClock(TestNow);
+            m_pCore->SetView(&m_view);
+            m_idleTicks = 0;
+        }
+        return *m_pCore;
+    }
+
+    // Serves what is ready, then runs (or passes over, when the core says it is idle) one
+    // tick; `count` times.
+    void Tick(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_reactor.ServeReady();
+            // What was served, or what the test did, may have given the coming ticks work.
+            m_idleTicks = std::min(m_idleTicks, Core().IdleTicksAhead());
+            s_now += std::chrono::milliseconds(CConsoleCore::kTickPeriodMs);
+            if (m_idleTicks > 0) {
+                --m_idleTicks;
+                Core().OnTicksPassedOver(1);
+                continue;
+            }
+            Core().OnTick();
+            m_idleTicks = Core().IdleTicksAhead();
+        }
+    }
+
+    // Moves the core's clock without a tick.
+    static void AdvanceClock(std::chrono::milliseconds by) { s_now += by; }
+    static CLinkHealth::Clock::time_point TestNow() { return s_now; }
+
+    // Starts far from the clock's epoch, as a steady clock does.
+    static inline CLinkHealth::Clock::time_point s_now =
+        CLinkHealth::Clock::time_point(std::chrono::hours(1000));
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_previousDir;
+    std::string m_address;
+    CoreSettings m_settings;
+    CPollReactor m_reactor;
+    CRecordingView m_view;
+    std::unique_ptr<CConsoleCore> m_pCore;
+    int m_idleTicks = 0;  // coming ticks the core said are idle
+};
