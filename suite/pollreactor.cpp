@@ -3,7 +3,6 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -126,7 +125,8 @@ int CPollReactor::OnTerminationSignal(std::function<void()> fn) {
     m_pSignalWatch = Watch(m_pSignals->Fd(), EReadiness::Readable, [this] {
         m_pSignals->Drain();
         const std::function<void()> fn = m_onTermination;  // it may replace itself
-        fn();
+        if (fn)
+            fn();
     });
     return 0;
 }

@@ -44,12 +44,15 @@ public:
 
     // Calls `onReady` whenever `fd` is ready: level-triggered, so while it stays ready
     // (bytes left unread, a hang-up, a finished connect) the call comes again on each
-    // pass of the loop, and a handler may do a bounded amount of work and return.
+    // pass of the loop, and a handler may do a bounded amount of work and return. A
+    // handler may destroy any watch, its own included (a destroyed watch is never called
+    // again, not even later in the pass that found it ready), and may add watches.
     [[nodiscard]] virtual std::unique_ptr<IWatch> Watch(int fd, EReadiness readiness,
                                                         std::function<void()> onReady) = 0;
 
     // Starts the tick grid, one tick every `periodMs`, served by `sink`, which outlives
-    // the grid (StopTicks, or the reactor's end). A second call replaces the first.
+    // the grid (StopTicks, or the reactor's end). A second call replaces the first. The
+    // sink may stop, restart or recheck the ticks from inside any of its calls.
     virtual void StartTicks(int periodMs, ITickSink& sink) = 0;
     virtual void StopTicks() = 0;
     // Something outside a tick (a wake-up, a press) may have given the coming ticks work:
