@@ -113,8 +113,8 @@ void CtarvelDlg::ShowDisplayFrozen(CLinkHealth::Clock::time_point now) {
     for (int i = 0; i < count; ++i) EnableDlgItem(items[i].id, !bFrozen);
 }
 
-void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
-    if (m_settings.statusFile.empty())
+void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now, bool bEnded) {
+    if (m_settings.statusFile.empty() || m_bStatusEnded)
         return;
     StatusFigures figures;
     figures.links = {
@@ -125,6 +125,7 @@ void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
     figures.pRawLog = m_pKearfott ? &m_pKearfott->RawLog() : nullptr;
     figures.diagnosticLinesDropped = DiagDroppedLines();
     figures.implausibleDepths = m_depthCheck.ImplausibleCount();
+    figures.bEnded = bEnded;
     const std::string why = WriteFileAtomically(m_settings.statusFile,
                                                 BuildStatusJson(figures, now, std::time(nullptr)));
     // Said once when it starts failing and once when it works again.
@@ -136,6 +137,11 @@ void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now) {
         }
         m_statusFileProblem = why;
     }
+}
+
+void CtarvelDlg::WriteEndedStatusFile() {
+    WriteStatusFile(Now(), true);
+    m_bStatusEnded = true;
 }
 
 void CtarvelDlg::ShowPressOutcome() {

@@ -41,8 +41,9 @@ std::string Seconds(double seconds) {
     return text;
 }
 
-std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
-    return std::string("{\"state\": \"") + LinkStateName(link.State(now)) +
+std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now, bool bEnded) {
+    const ELinkState state = bEnded ? ELinkState::Closed : link.State(now);
+    return std::string("{\"state\": \"") + LinkStateName(state) +
            "\", \"seconds_since_data\": " + Seconds(link.SecondsSinceDelivery(now)) +
            ", \"count\": " + std::to_string(link.Count()) + ", \"units\": " + Quoted(link.Units()) +
            ", \"checksum_errors\": " + std::to_string(link.ChecksumErrors()) +
@@ -50,11 +51,11 @@ std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now
            ", \"last_error\": " + Quoted(link.LastError()) + "}";
 }
 
-std::string RawLogJson(const CRawLog* pLog) {
+std::string RawLogJson(const CRawLog* pLog, bool bEnded) {
     if (pLog == nullptr)
         return "null";
     return "{\"path\": " + Quoted(pLog->Path()) +
-           ", \"logging\": " + (pLog->IsLogging() ? "true" : "false") +
+           ", \"logging\": " + (pLog->IsLogging() && !bEnded ? "true" : "false") +
            ", \"frames_logged\": " + std::to_string(pLog->FramesLogged()) +
            ", \"frames_lost\": " + std::to_string(pLog->FramesLost()) +
            ", \"problem\": " + Quoted(pLog->Problem()) + "}";
@@ -76,12 +77,15 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
 
-    std::string json = std::string("{\"time\": \"") + stamp + "\",\n \"links\": {";
+    const bool bEnded = figures.bEnded;
+    std::string json = std::string("{\"time\": \"") + stamp +
+                       "\", \"ended\": " + (bEnded ? "true" : "false") + ",\n \"links\": {";
     for (size_t i = 0; i < figures.links.size(); ++i) {
         json += i == 0 ? "\n  " : ",\n  ";
-        json += Quoted(figures.links[i].key) + ": " + LinkJson(*figures.links[i].pHealth, now);
+        json +=
+            Quoted(figures.links[i].key) + ": " + LinkJson(*figures.links[i].pHealth, now, bEnded);
     }
-    json += "},\n \"raw_log\": " + RawLogJson(figures.pRawLog) +
+    json += "},\n \"raw_log\": " + RawLogJson(figures.pRawLog, bEnded) +
             ",\n \"diagnostic_lines_dropped\": " + std::to_string(figures.diagnosticLinesDropped) +
             ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) + "}\n";
     return json;

@@ -1,7 +1,7 @@
 // The status file: the state of every link, rewritten once a second for scripts and
 // unattended runs, as one JSON object:
 //
-//   {"time": "2026-12-16T06:00:01Z",
+//   {"time": "2026-12-16T06:00:01Z", "ended": false,
 //    "links": {"kearfott": {"state": "live", "seconds_since_data": 0.02, "count": 1250,
 //                           "units": "frames", "checksum_errors": 0, "reconnects": 0,
 //                           "last_error": ""}, ...},
@@ -10,8 +10,9 @@
 //    "diagnostic_lines_dropped": 0, "implausible_depths": 0}
 //
 // seconds_since_data is null while the link has never delivered (or sent); raw_log is
-// null while no navigator link exists. The file is replaced whole (written beside it,
-// then renamed over it), so a reader never sees half of one.
+// null while no navigator link exists. The console's last write, as it ends, has "ended":
+// true, every link "closed" and the raw log not logging; its figures are the final ones. The file
+// is replaced whole (written beside it, then renamed over it), so a reader never sees half of one.
 #pragma once
 
 #include <ctime>
@@ -32,6 +33,7 @@ struct StatusFigures {
     const CRawLog* pRawLog = nullptr;  // null: no navigator link
     long long diagnosticLinesDropped = 0;
     long long implausibleDepths = 0;
+    bool bEnded = false;  // the console is ending: this is the last write
 };
 
 // The JSON text of the figures at `now` (steady clock, for the ages) and `wallTime` (UTC,

@@ -113,6 +113,7 @@ CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
 }
 
 CtarvelDlg::~CtarvelDlg() {
+    WriteEndedStatusFile();
     ReportTickStats();
 }
 
@@ -211,6 +212,9 @@ void CtarvelDlg::PressLinkButtons(unsigned links) {
 
 void CtarvelDlg::OnBnClickedOk() {
     EndDialog(kOkResult);
+    // Nothing after this runs the destructor: the last write is made here, with the raw
+    // log's final figures.
+    WriteEndedStatusFile();
     m_pKearfott.reset();
     ReportTickStats();
     m_pfnExit(kOkExitCode);

@@ -42,7 +42,8 @@ public:
     // `settings` gives the start-up addresses, the feed hosts and the start-up ticks of
     // the two check boxes; it is copied.
     explicit CtarvelDlg(const ConsoleSettings& settings);
-    // Closes the serial ports and releases the links.
+    // Writes the status file's last write (unless OK did), closes the serial ports and
+    // releases the links.
     ~CtarvelDlg() override;
 
     // Link buttons.
@@ -55,8 +56,9 @@ public:
     // Presses the buttons named by `links` (ELinkButton bits) once each, in button order.
     void PressLinkButtons(unsigned links);
 
-    // OK: ends the dialog, deletes the navigator link (which completes its raw log) and
-    // ends the process with exit code 1 through the exit function, at once. The OK button
+    // OK: ends the dialog, writes the status file's last write, deletes the navigator link
+    // (which completes its raw log) and ends the process with exit code 1 through the exit
+    // function, at once. The OK button
     // and Enter come here through OnOK, which asks first while a link is open.
     void OnBnClickedOk();
     // Replaces the process exit for tests; null restores it.
@@ -240,8 +242,12 @@ private:
     // The navigation and DVL fields greyed while the navigator is not live.
     bool DisplayFrozen(CLinkHealth::Clock::time_point now) const;
     void ShowDisplayFrozen(CLinkHealth::Clock::time_point now);
-    // Rewrites the status file, when one is set.
-    void WriteStatusFile(CLinkHealth::Clock::time_point now);
+    // Rewrites the status file, when one is set and the console has not ended; bEnded: the
+    // last write, which says the console has ended and every link is closed.
+    void WriteStatusFile(CLinkHealth::Clock::time_point now, bool bEnded = false);
+    // The status file's last write, once, whichever way the console ends (OK and the
+    // termination signals, Cancel, the close box, a written screenshot).
+    void WriteEndedStatusFile();
     // The sonar client's sends since the last look: counted, or the link failed.
     void NoteSonarSends(CLinkHealth::Clock::time_point now);
     // A press changed a link: its colour and tool tip show it at once.
@@ -277,4 +283,5 @@ private:
     CLinkHealth::Clock::time_point m_nextSecond{};
     bool m_bDisplayFrozen = false;
     std::string m_statusFileProblem;  // said once; empty while the file is written
+    bool m_bStatusEnded = false;      // the last write is done: none follows
 };
