@@ -1,5 +1,7 @@
 #include "console/tarvelapp.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "console/screenshotpath.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
+#include "platform/displaycheck.h"
+#include "platform/runtimedir.h"
 
 namespace {
 
@@ -46,6 +50,22 @@ void TakeScreenshot(void* arg) {
         pActions->failedScreenshot = trackPath;
     pActions->pDlg->EndDialog(pActions->failedScreenshot.empty() ? kScreenshotWritten
                                                                  : kScreenshotFailed);
+}
+
+// The one line for a window that cannot be shown, naming the way to run without one.
+void SayNoWindow(const std::string& why) {
+    std::fprintf(stderr,
+                 "tarvel: cannot show the window: %s; run with --headless to run without one\n",
+                 why.c_str());
+}
+
+// The window library could not start its platform after all (a display that is named but
+// cannot be opened): said as above, instead of the library's abort.
+[[noreturn]] void EndWithoutWindow(const std::string& why) {
+    SayNoWindow(why);
+    DiagFlush(kDiagExitFlushMs);
+    std::fflush(nullptr);
+    std::_Exit(kNoDisplayExit);
 }
 
 // SIGINT, SIGTERM and SIGHUP end the console as OK does.
@@ -85,7 +105,20 @@ int CtarvelApp::Run(int argc, char** argv) {
 
 int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& settings) {
     const bool bScreenshot = !settings.screenshotPath.empty();
-    CApplication app(argc, argv, settings.bHeadless || bScreenshot);
+    const bool bWindowShown = !settings.bHeadless && !bScreenshot;
+    if (bWindowShown) {
+        const std::string why = MissingDisplay(
+            std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        if (!why.empty()) {
+            SayNoWindow(why);
+            return kNoDisplayExit;
+        }
+    }
+    // Without a session's runtime folder the window library would warn on every start.
+    const std::string runtimeProblem = ProvideRuntimeDir(PrivateRuntimeDirPath(geteuid()));
+    if (!runtimeProblem.empty())
+        DiagErr("tarvel: %s\n", runtimeProblem.c_str());
+    CApplication app(argc, argv, !bWindowShown, bWindowShown ? EndWithoutWindow : nullptr);
     // The window library adopts the operator's locale; every number the console prints,
     // shows or sends is written with a decimal point.
     std::setlocale(LC_NUMERIC, "C");

@@ -38,11 +38,13 @@ enum class EStdout { Read, ReaderGone, NeverRead };
 
 // A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
 // own settings file is never read: every run names an empty one. With ReaderGone, the
-// read end of the output's pipe is closed before the console starts.
+// read end of the output's pipe is closed before the console starts. The window library
+// runs offscreen unless `env` says otherwise: each entry "NAME=value" sets a variable,
+// "NAME" alone unsets it.
 class CTarvelProcess {
 public:
     CTarvelProcess(const std::vector<std::string>& args, const fs::path& cwd,
-                   EStdout stdoutReader = EStdout::Read) {
+                   EStdout stdoutReader = EStdout::Read, const std::vector<std::string>& env = {}) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
@@ -61,6 +63,13 @@ public:
             if (chdir(cwd.c_str()) != 0)
                 _exit(127);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            for (const std::string& entry : env) {
+                const size_t equals = entry.find('=');
+                if (equals == std::string::npos)
+                    unsetenv(entry.c_str());
+                else
+                    setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+            }
             std::vector<std::string> all{TARVEL_BINARY, "--config", "/dev/null"};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -239,6 +248,85 @@ TEST(TarvelProgram, ScreenshotWritesAPngAndExitsZero) {
     EXPECT_EQ(unwritable.Finish(), 3);
 }
 
+// Without a display, a run that would show the window says so in one line that names
+// --headless and exits with code 2, not with the window library's abort (a display that is
+// named but cannot be opened included); an unattended run needs none. Neither prints
+// anything about the runtime folder the session did not give.
+TEST(TarvelProgram, WithoutADisplayOneLineAndExitCodeTwo) {
+    const std::vector<std::string> noDisplay{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                             "XDG_RUNTIME_DIR"};
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;  // beside noDisplay
+        int exitCode;
+        const char* stderrHas;  // the whole of standard error has this one line
+    };
+    const Row rows[] = {
+        {"no_display",
+         {},
+         {},
+         2,
+         "tarvel: cannot show the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set); run with --headless to run without one\n"},
+        {"x11_platform_without_display",
+         {},
+         {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wl-0"},
+         2,
+         "tarvel: cannot show the window: no display for QT_QPA_PLATFORM 'xcb' (DISPLAY is not "
+         "set); run with --headless to run without one\n"},
+        {"display_that_cannot_be_opened",
+         {},
+         {"DISPLAY=:4093"},
+         2,
+         "tarvel: cannot show the window: could not connect to display :4093; run with "
+         "--headless to run without one\n"},
+        {"screenshot_needs_no_display", {"--screenshot", "shot.png"}, {}, 0, ""},
+    };
+    CTempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> env = noDisplay;
+        env.insert(env.end(), row.env.begin(), row.env.end());
+        CTarvelProcess tarvel(row.args, dir.Path(), EStdout::Read, env);
+        EXPECT_EQ(tarvel.Finish(), row.exitCode);
+        EXPECT_EQ(tarvel.Stderr(), row.stderrHas);
+        EXPECT_EQ(tarvel.Stdout(), "");
+    }
+}
+
+// Reads the file at `path` whole; empty when it cannot be read.
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits, within a guard that only stops a broken test, for the file at `path` to exist.
+bool WaitForFile(const fs::path& path) {
+    for (int i = 0; i < 2000 && !fs::exists(path); ++i) usleep(10000);
+    return fs::exists(path);
+}
+
+// Runs where the session gave no runtime folder (as root under su, or a service without a
+// session), one ending by itself and one ended by SIGTERM once it is up (its status file
+// written): not a word about XDG_RUNTIME_DIR.
+TEST(TarvelProgram, RunWithoutARuntimeFolderSaysNothingOfIt) {
+    const std::vector<std::string> noRuntime{"XDG_RUNTIME_DIR"};
+    CTempDir dir;
+    CTarvelProcess screenshot({"--screenshot", "shot.png"}, dir.Path(), EStdout::Read, noRuntime);
+    EXPECT_EQ(screenshot.Finish(), 0);
+    EXPECT_EQ(screenshot.Stderr().find("XDG_RUNTIME_DIR"), std::string::npos)
+        << screenshot.Stderr();
+
+    const fs::path status = dir.Path() / "status.json";
+    CTarvelProcess headless({"--headless", "--status-file", status.string()}, dir.Path(),
+                            EStdout::Read, noRuntime);
+    ASSERT_TRUE(WaitForFile(status));
+    headless.Signal(SIGTERM);
+    EXPECT_EQ(headless.Finish(), 1);
+    EXPECT_EQ(headless.Stderr().find("XDG_RUNTIME_DIR"), std::string::npos) << headless.Stderr();
+}
+
 // With nothing listening, the three TCP links report their refused connections and the
 // console runs on until SIGTERM, or SIGHUP (its terminal gone), ends it as OK does: exit
 // code 1, raw log closed.
@@ -257,6 +345,43 @@ TEST(TarvelProgram, UnattendedRunEndsOnSigtermOrSighup) {
         tarvel.Signal(signal);
         EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
         EXPECT_TRUE(fs::exists(dir.Path() / "kearfottRaw.out"));
+    }
+}
+
+// The status file's last write, as the service manager's SIGTERM or an operator's Ctrl-C
+// ends an unattended run: it says the console has ended and every link is closed, links
+// that were connecting, failed or open alike, with the raw log's final figures.
+TEST(TarvelProgram, StatusFileAfterTheEndSaysEndedEveryLinkClosed) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        CTempDir dir;
+        const fs::path ports = dir.Path() / "ports";
+        fs::create_directory(ports);
+        testpeer::CPtyPort navigator(ports, 1);
+        const std::string address = testpeer::UniqueLoopbackAddress();
+        const fs::path status = dir.Path() / "status.json";
+        CTarvelProcess tarvel(
+            {"--headless", "--open", "all", "--serial-dir", ports.string(), "--reson-ip", address,
+             "--rock-ip", address, "--3datdepth-ip", address, "--status-file", status.string()},
+            dir.Path());
+        ASSERT_TRUE(WaitForFile(status));
+        const std::string running = ReadWhole(status);
+        EXPECT_NE(running.find("\"ended\": false"), std::string::npos) << running;
+        EXPECT_TRUE(running.find("\"kearfott\": {\"state\": \"closed\"") == std::string::npos)
+            << "the navigator's link was opened: " << running;
+        tarvel.Signal(signal);
+        EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+
+        const std::string last = ReadWhole(status);
+        EXPECT_NE(last.find("\"ended\": true"), std::string::npos) << last;
+        for (const char* key :
+             {"kearfott", "depth", "ctd", "winfrog", "reson", "rock", "3datdepth"}) {
+            EXPECT_NE(last.find("\"" + std::string(key) + "\": {\"state\": \"closed\""),
+                      std::string::npos)
+                << key << "\n"
+                << last;
+        }
+        EXPECT_NE(last.find("\"logging\": false"), std::string::npos) << last;
     }
 }
 
