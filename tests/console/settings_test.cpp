@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unprivileged.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,10 +188,13 @@ TEST(Settings, UnreadableSettingsFileIsRefused) {
     }
 }
 
-// Read permission is not checked for root, so this case runs only for other users.
+// Read permission is not checked for root: run as root, the test runs as nobody.
 TEST(Settings, SettingsFileWithoutReadPermissionIsRefused) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
+    const CUnprivileged ordinary;
+    if (!ordinary.Error().empty())
+        GTEST_SKIP() << "root reads files without read permission, and this run cannot become "
+                     << "nobody (" << ordinary.Error() << "); run it as an ordinary user: "
+                     << "ctest -R Settings.SettingsFileWithoutReadPermissionIsRefused";
     CConfigHome home;
     const std::string file = home.Write("reson-ip = 127.1.0.1\n");
     fs::permissions(file, fs::perms::none);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/nav/navtestutil.h"
+#include "tests/unprivileged.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ class CReadOnlyFile : public CObstacle {
 public:
     std::string Place(const fs::path& path) override {
         if (geteuid() == 0)
-            return "root writes read-only files";
+            return "root writes read-only files; run it as an ordinary user";
         m_path = path;
         WriteFile(path, {});
         fs::permissions(path, fs::perms::owner_read);
@@ -453,7 +454,13 @@ TEST(CRawLogObstacle, ReadOnlyFolder) {
     CheckObstacle<CReadOnlyFolder>();
 }
 
+// Root writes read-only files: run as root, the test runs as nobody.
 TEST(CRawLogObstacle, ReadOnlyFile) {
+    const CUnprivileged ordinary;
+    if (!ordinary.Error().empty())
+        GTEST_SKIP() << "root writes read-only files, and this run cannot become nobody ("
+                     << ordinary.Error() << "); run it as an ordinary user: ctest -R "
+                     << "CRawLogObstacle.ReadOnlyFile";
     CheckObstacle<CReadOnlyFile>();
 }
 
