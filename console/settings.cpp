@@ -377,7 +377,7 @@ std::string SettingsHelp() {
            "  --reconnect on|off    reopen links that were lost, in the background\n"
            "                        (default on; off: a link once open is never closed)\n"
            "  --status-file FILE    rewrite FILE once a second with every link's state, as\n"
-           "                        JSON (see the README)\n"
+           "                        JSON (its fields: STATUS FILE in tarvel(1))\n"
            "\n"
            "Unattended use:\n"
            "  --headless         run without a window\n"
@@ -398,6 +398,7 @@ std::string SettingsHelp() {
            "  -h, --help         show this text\n"
            "\n"
            "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT, SIGTERM or\n"
-           "SIGHUP, 2 for a refused option or setting, 3 when the screenshot cannot be\n"
+           "SIGHUP, 2 for a refused option or setting or when there is no display for\n"
+           "the window (--headless runs without one), 3 when the screenshot cannot be\n"
            "written.\n";
 }
