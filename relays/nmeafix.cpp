@@ -16,9 +16,10 @@ constexpr double kKmhPerMetrePerSecond = 3.6;
 // Above this many units a double no longer rounds to a long long safely; any such value
 // is far too long for a sentence anyway.
 constexpr double kUnitsMax = 1e18;
+constexpr int kQualityMax = 8;
 // The RMC and VTG mode indicator for each GGA quality 0 to 8: no fix, autonomous,
 // differential, precise, RTK, float RTK, estimated, manual, simulator.
-constexpr char kModeIndicator[] = "NADPRFEMS";
+constexpr char kModeIndicator[kQualityMax + 2] = "NADPRFEMS";
 
 long long PowerOfTen(int decimals) {
     long long p = 1;
@@ -29,7 +30,7 @@ long long PowerOfTen(int decimals) {
 bool ContextValid(const NmeaContext& ctx) {
     const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
     return upper(ctx.talker[0]) && upper(ctx.talker[1]) && ctx.talker[2] == '\0' &&
-           ctx.quality >= 1 && ctx.quality <= 8;
+           ctx.quality >= 1 && ctx.quality <= kQualityMax;
 }
 
 // The fix's date and time of day in hundredths of a second, the rounding's carry past
@@ -187,8 +188,10 @@ int QualityWritten(const NmeaContext& ctx) {
     return ctx.navigating ? ctx.quality : 0;
 }
 
+// A quality out of range has already refused the sentence; it still indexes nothing.
 char ModeIndicator(const NmeaContext& ctx) {
-    return kModeIndicator[QualityWritten(ctx)];
+    const int quality = QualityWritten(ctx);
+    return quality >= 0 && quality <= kQualityMax ? kModeIndicator[quality] : 'N';
 }
 
 }  // namespace

@@ -399,6 +399,7 @@ TEST(NmeaSentences, TalkerAndQuality) {
         {"three letters, no end", {'G', 'P', 'S'}, 6, "", 0},
         {"quality 0 while navigating", {'G', 'P', '\0'}, 0, "", 0},
         {"quality 9", {'G', 'P', '\0'}, 9, "", 0},
+        {"quality negative", {'G', 'P', '\0'}, -16, "", 0},
     };
     const NavData nav = Record();
     for (const Row& row : rows) {
