@@ -15,7 +15,9 @@ const char* NumberRefusal(const char* number) {
     if (end == nullptr)
         return *number == '\n' || *number == '\0' ? "no number" : "not a plain number";
     const char* const rest = SkipBlanks(end);
-    return *rest == '\n' || *rest == '\0' ? nullptr : "more than a number on its line";
+    if (*rest == '\0')
+        return "no line end after the number";  // a zero byte in the line, or no line feed
+    return *rest == '\n' ? nullptr : "more than a number on its line";
 }
 
 }  // namespace

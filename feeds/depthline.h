@@ -13,7 +13,7 @@ constexpr int kDepthLineCap = 40;
 
 // Reads the pressure of one terminated line. Returns
 //    1 with `bar` set: the line is "*0001", a skipped byte and a plain decimal followed by
-//      nothing but blanks up to its line feed or the end of the text;
+//      nothing but blanks up to its line feed;
 //    0 when the first five bytes are not "*0001": no depth line (`bar` untouched);
 //   -1 when they are, but no plain decimal alone on its line follows the skipped byte: a
 //      refused line (`bar` untouched), and `*pWhy`, when pWhy is not null, says why.

@@ -76,7 +76,9 @@ TEST(ScanDepthLine, RefusesAnyNumberButAPlainDecimal) {
         {"*0001 1.97E+2\n", 1, 197.0, nullptr},
         {"*0001 19.7e-1\n", 1, 1.97, nullptr},
         {"*0001 1e400\n", 1, HUGE_VAL, nullptr},  // plain, and left to the depth check
-        {"*0001 1.97", 1, 1.97, nullptr},
+        {"*0001 1.97", -1, 0, "no line end after the number"},
+        // A zero byte ends the text the scanner sees: what follows it is never read.
+        {"*0001 1.97\0 junk\n", -1, 0, "no line end after the number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
