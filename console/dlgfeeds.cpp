@@ -53,22 +53,30 @@ int CtarvelDlg::PollDepthFeed() {
         return 0;
     }
     int fresh = 0;
-    m_depthFeed.Feed(bytes, static_cast<size_t>(got), [&](bool bConverted, double depth) {
-        // A depth that is not a number or lies outside any dive (a sensor gone wrong) is
-        // no fix: like a line without a number it marks the depth not valid, keeps the
-        // last good one and is not relayed; the check says so once per run of them.
-        if (!bConverted || m_depthCheck.Check(depth) != EDepthCheck::Plausible) {
+    m_depthFeed.Feed(
+        bytes, static_cast<size_t>(got),
+        [&](bool bConverted, double depth) {
+            // A depth that is not a number or lies outside any dive (a sensor gone wrong)
+            // is no fix: like a line without a number it marks the depth not valid, keeps
+            // the last good one and is not relayed; the check says so once per run of them.
+            if (!bConverted || m_depthCheck.Check(depth) != EDepthCheck::Plausible) {
+                m_bDepthValid = 0;
+                return;
+            }
+            m_depth = depth;
+            m_bDepthValid = 1;
+            ++fresh;
+            if (m_pReson) {
+                SendResonDepth(*m_pReson, m_depth);
+                Send3DatDepth();
+            }
+        },
+        [&](const char* line, int length, const char* why) {
+            // A garbled number ("0x10", "2.5junk", "nan") is refused as an implausible
+            // depth is.
+            m_depthCheck.RefuseLine(line, static_cast<size_t>(length), why);
             m_bDepthValid = 0;
-            return;
-        }
-        m_depth = depth;
-        m_bDepthValid = 1;
-        ++fresh;
-        if (m_pReson) {
-            SendResonDepth(*m_pReson, m_depth);
-            Send3DatDepth();
-        }
-    });
+        });
     if (fresh > 0) {
         m_depthHealth.Delivered(Now(), fresh);
         NoteSonarSends(Now());
@@ -85,15 +93,23 @@ int CtarvelDlg::PollCtdFeed() {
         return 0;
     }
     int fresh = 0;
-    m_ctdFeed.Feed(bytes, static_cast<size_t>(got), [&](const float* ctd, double salinity) {
-        std::copy(ctd, ctd + kCtdValues, m_ctd);
-        m_salinity = salinity;
-        // One-shot, as the depth: valid in the next message after any record since the
-        // last command cycle, which clears it.
-        m_bSalinityValid = 1;
-        m_salinityForNav = m_salinity;
-        ++fresh;
-    });
+    m_ctdFeed.Feed(
+        bytes, static_cast<size_t>(got),
+        [&](const float* ctd, double salinity) {
+            m_ctdRefusals.Accept();
+            std::copy(ctd, ctd + kCtdValues, m_ctd);
+            m_salinity = salinity;
+            // One-shot, as the depth: valid in the next message after any record since the
+            // last command cycle, which clears it.
+            m_bSalinityValid = 1;
+            m_salinityForNav = m_salinity;
+            ++fresh;
+        },
+        [&](const char* record, int length, const char* why) {
+            // Changes nothing, as a record that never came: the lidar unit and the
+            // navigator keep being given the last good record's values.
+            m_ctdRefusals.Refuse(record, static_cast<size_t>(length), why);
+        });
     if (fresh > 0)
         m_ctdHealth.Delivered(Now(), fresh);
     return fresh;
@@ -116,18 +132,28 @@ int CtarvelDlg::PollWinfrogFeed() {
             break;
         }
         taken += got;
-        m_winfrogFeed.Feed(bytes, static_cast<size_t>(got),
-                           [&](const char* sentence, int length, double lat, double lon) {
-                               ++sentences;
-                               std::copy(sentence, sentence + length + 1, m_winfrogLine);
-                               m_winfrogLat = lat;
-                               m_winfrogLon = lon;
-                               m_bWinfrogFixValid = bChecked ? 1 : 0;
-                               if (m_bWinfrogFixValid) {
-                                   m_pListWinfrog->InsertTop(m_winfrogLine);
-                                   ++fixes;
-                               }
-                           });
+        m_winfrogFeed.Feed(
+            bytes, static_cast<size_t>(got),
+            [&](const char* sentence, int length, double lat, double lon) {
+                m_winfrogRefusals.Accept();
+                ++sentences;
+                std::copy(sentence, sentence + length + 1, m_winfrogLine);
+                m_winfrogLat = lat;
+                m_winfrogLon = lon;
+                m_bWinfrogFixValid = bChecked ? 1 : 0;
+                if (m_bWinfrogFixValid) {
+                    m_pListWinfrog->InsertTop(m_winfrogLine);
+                    ++fixes;
+                }
+            },
+            [&](const char* sentence, int length, const char* why) {
+                // Shown as it came, but no fix: the navigator is given neither its position
+                // nor a valid flag for it.
+                m_winfrogRefusals.Refuse(sentence, static_cast<size_t>(length), why);
+                std::copy(sentence, sentence + length + 1, m_winfrogLine);
+                if (bChecked)
+                    m_pListWinfrog->InsertTop(m_winfrogLine);
+            });
     }
     if (sentences > 0)
         m_winfrogHealth.Delivered(Now(), sentences);

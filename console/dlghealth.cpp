@@ -125,6 +125,8 @@ void CtarvelDlg::WriteStatusFile(CLinkHealth::Clock::time_point now, bool bEnded
     figures.pRawLog = m_pKearfott ? &m_pKearfott->RawLog() : nullptr;
     figures.diagnosticLinesDropped = DiagDroppedLines();
     figures.implausibleDepths = m_depthCheck.ImplausibleCount();
+    figures.refusedSentences = m_winfrogRefusals.Count();
+    figures.refusedRecords = m_ctdRefusals.Count();
     figures.bEnded = bEnded;
     const std::string why = WriteFileAtomically(m_settings.statusFile,
                                                 BuildStatusJson(figures, now, std::time(nullptr)));

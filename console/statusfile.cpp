@@ -87,7 +87,9 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
     }
     json += "},\n \"raw_log\": " + RawLogJson(figures.pRawLog, bEnded) +
             ",\n \"diagnostic_lines_dropped\": " + std::to_string(figures.diagnosticLinesDropped) +
-            ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) + "}\n";
+            ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) +
+            ",\n \"refused_sentences\": " + std::to_string(figures.refusedSentences) +
+            ",\n \"refused_records\": " + std::to_string(figures.refusedRecords) + "}\n";
     return json;
 }
 

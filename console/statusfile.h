@@ -7,7 +7,8 @@
 //                           "last_error": ""}, ...},
 //    "raw_log": {"path": "/abs/kearfottRaw.out", "logging": true, "frames_logged": 1250,
 //                "frames_lost": 0, "problem": ""},
-//    "diagnostic_lines_dropped": 0, "implausible_depths": 0}
+//    "diagnostic_lines_dropped": 0, "implausible_depths": 0, "refused_sentences": 0,
+//    "refused_records": 0}
 //
 // seconds_since_data is null while the link has never delivered (or sent); raw_log is
 // null while no navigator link exists. The console's last write, as it ends, has "ended":
@@ -32,8 +33,10 @@ struct StatusFigures {
     std::vector<StatusLink> links;
     const CRawLog* pRawLog = nullptr;  // null: no navigator link
     long long diagnosticLinesDropped = 0;
-    long long implausibleDepths = 0;
-    bool bEnded = false;  // the console is ending: this is the last write
+    long long implausibleDepths = 0;  // and depth lines refused for their number
+    long long refusedSentences = 0;   // position sentences refused for their position
+    long long refusedRecords = 0;     // CTD records refused
+    bool bEnded = false;              // the console is ending: this is the last write
 };
 
 // The JSON text of the figures at `now` (steady clock, for the ages) and `wallTime` (UTC,

@@ -27,6 +27,7 @@
 #include "feeds/ctdfeed.h"
 #include "feeds/depthcheckreport.h"
 #include "feeds/depthfeed.h"
+#include "feeds/refusalreport.h"
 #include "feeds/winfrogfeed.h"
 #include "nav/kearfottlink.h"
 #include "platform/controls.h"
@@ -91,10 +92,14 @@ public:
     // The number of depth lines converted (m_depth, m_bDepthValid set); each was relayed
     // to the sonar host and the lidar unit when a sonar client exists.
     int PollDepthFeed();
-    // The number of CTD records read whole into m_ctd and m_salinity.
+    // The number of CTD records read whole into m_ctd and m_salinity; a record that fails
+    // its check (ctdrecord.h) changes neither, is not relayed and is counted in
+    // m_ctdRefusals.
     int PollCtdFeed();
     // The number of position sentences taken while "Lat/Lon Valid" was checked (each
-    // listed).
+    // listed). A sentence whose position fails its check (winfrogsentence.h) is listed
+    // likewise, but is no fix: the position and its flag keep their values, and it is
+    // counted in m_winfrogRefusals.
     int PollWinfrogFeed();
     // Practical salinity (PSS-78) of a conductivity in mS/cm, temperature in deg C and
     // pressure in dbar.
@@ -168,7 +173,9 @@ public:
     CDepthFeed m_depthFeed;
     CDepthCheckReport m_depthCheck;  // implausible depths: not valid, not relayed, said
     CCtdFeed m_ctdFeed;
+    CRefusalReport m_ctdRefusals{"CTD record", "not relayed or used for salinity"};
     CWinfrogFeed m_winfrogFeed;
+    CRefusalReport m_winfrogRefusals{"position sentence", "not a fix"};
 
     // How each link is doing: its button's colour and tool tip, and the status file.
     CLinkHealth m_kearfottHealth{"frames", true};

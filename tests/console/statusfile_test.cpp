@@ -31,6 +31,8 @@ TEST(StatusFile, JsonOfEveryLink) {
     figures.links = {{"kearfott", &nav}, {"depth", &depth}, {"reson", &sonar}};
     figures.diagnosticLinesDropped = 4;
     figures.implausibleDepths = 2;
+    figures.refusedSentences = 3;
+    figures.refusedRecords = 5;
 
     const std::string json = BuildStatusJson(figures, t0 + std::chrono::milliseconds(1500), 0);
     EXPECT_EQ(json,
@@ -47,7 +49,9 @@ TEST(StatusFile, JsonOfEveryLink) {
               "\"last_error\": \"\"}},\n"
               " \"raw_log\": null,\n"
               " \"diagnostic_lines_dropped\": 4,\n"
-              " \"implausible_depths\": 2}\n");
+              " \"implausible_depths\": 2,\n"
+              " \"refused_sentences\": 3,\n"
+              " \"refused_records\": 5}\n");
 }
 
 // The last write: ended, every link closed whatever it was, the raw log no longer
