@@ -24,7 +24,7 @@ std::string EchoText(std::string_view text) {
     return out;
 }
 
-size_t EditDistance(std::string_view a, std::string_view b) {
+size_t EditDistance(std::string_view a, std::string_view b, size_t cap) {
     // Three rows of the table: row[j] is the distance between the first i bytes of a and
     // the first j of b; before and beforeThat hold it for i - 1 and i - 2.
     std::vector<size_t> beforeThat(b.size() + 1), before(b.size() + 1), row(b.size() + 1);
@@ -39,6 +39,11 @@ size_t EditDistance(std::string_view a, std::string_view b) {
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 row[j] = std::min(row[j], beforeThat[j - 2] + 1);
         }
+        // No cell of a later row is below the least of the two rows before it (a swap
+        // reaches back two): once both are above the cap, so is the distance.
+        if (*std::min_element(row.begin(), row.end()) > cap &&
+            *std::min_element(before.begin(), before.end()) > cap)
+            return cap + 1;
     }
     return row[b.size()];
 }
@@ -49,8 +54,15 @@ std::string NearestName(std::string_view word, const std::vector<std::string>& n
     std::string nearest;
     size_t best = SIZE_MAX;
     for (const std::string& name : names) {
-        const size_t d = EditDistance(word, name);
-        if (d < best && d <= std::max<size_t>(2, name.size() / 3)) {
+        // The distance is at least the difference of the lengths: a word too long or too
+        // short for the name is passed over without the table.
+        const size_t limit = std::max<size_t>(2, name.size() / 3);
+        const size_t longer = std::max(word.size(), name.size());
+        const size_t shorter = std::min(word.size(), name.size());
+        if (longer - shorter > limit)
+            continue;
+        const size_t d = EditDistance(word, name, limit);
+        if (d < best && d <= limit) {
             best = d;
             nearest = name;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,9 @@ std::string EchoText(std::string_view text);
 
 // The fewest single-byte insertions, deletions and substitutions, and swaps of two
 // neighbouring bytes, that turn `a` into `b` (the optimal string alignment distance: a
-// swapped pair, the commonest typo, counts as one edit).
-size_t EditDistance(std::string_view a, std::string_view b);
+// swapped pair, the commonest typo, counts as one edit). A distance above `cap` may be
+// given as any value above it: the count stops once it is sure to pass the cap.
+size_t EditDistance(std::string_view a, std::string_view b, size_t cap = SIZE_MAX);
 
 // The name in `names` nearest to `word` by edit distance, when it is near enough to be a
 // likely typo (at most 2 edits, or a third of the name's length for a longer name); empty

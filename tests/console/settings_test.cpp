@@ -794,7 +794,17 @@ TEST(Settings, EditDistanceAndNearestName) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(EditDistance(row.a, row.b), row.distance) << row.a << " / " << row.b;
+        // With a cap: the distance itself up to the cap, something above it beyond.
+        for (size_t cap = 0; cap <= 4; ++cap) {
+            const size_t capped = EditDistance(row.a, row.b, cap);
+            if (row.distance <= cap) {
+                EXPECT_EQ(capped, row.distance) << row.a << " / " << row.b << " cap " << cap;
+            } else {
+                EXPECT_GT(capped, cap) << row.a << " / " << row.b << " cap " << cap;
+            }
+        }
     }
+    EXPECT_GT(EditDistance(std::string(60, 'x'), "reson-ip", 2), 2u);
     const std::vector<std::string> names{"reson", "rock", "kearfott"};
     EXPECT_EQ(NearestName("rok", names), "rock");
     EXPECT_EQ(NearestName("kaerfot", names), "kearfott");
