@@ -3,6 +3,7 @@
 // part in healing links (connect bounds, reconnects, reopens, the sonar client's open
 // retries). Window thread only.
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -37,8 +38,11 @@ void CtarvelDlg::TendLinks(CLinkHealth::Clock::time_point now) {
         if (m_pReson->RetryOpen()) {
             m_resonHealth.Opened(now);
         } else if (m_pReson->HasGivenUp()) {
-            m_resonHealth.Failed(now, "no datagram socket could be opened");
+            const std::string why = std::string("no datagram socket could be opened: ") +
+                                    std::strerror(m_pReson->LastOpenError());
+            m_resonHealth.Failed(now, why);
             DiagOut("tarvel: Reson IP: no datagram socket could be opened\n");
+            DiagErr("tarvel: sonar host %s: %s\n", m_pReson->Peer().c_str(), why.c_str());
         }
     }
     // A link that changed colour says why at once, not at the next second.

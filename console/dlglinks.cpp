@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +36,18 @@ int CtarvelDlg::PortListNumber(int id) {
     return number >= INT_MIN && number <= INT_MAX ? static_cast<int>(number) : 0;
 }
 
+bool CtarvelDlg::OpenSerialFromList(CSerialLink& link, int listId, const std::string& device,
+                                    CLinkHealth::Clock::time_point now) {
+    CComboBox list;
+    list.Bind(*this, listId);
+    if (!device.empty() && list.GetText() == device)
+        return link.OpenDevice(device, now);
+    return link.Open(PortListNumber(listId), now);
+}
+
 void CtarvelDlg::OnBnClickedKearfottPort() {
-    const int port = PortListNumber(kIdKearfottPortList);
     const auto now = Now();
-    if (!m_kearfottLink.Open(port, now))
+    if (!OpenSerialFromList(m_kearfottLink, kIdKearfottPortList, m_settings.kearfottDevice, now))
         DiagOut("tarvel: Kearfott Port: %s\n", m_kearfottPort.OpenError().c_str());
     // The link is made whether or not its port opened. The replaced link goes first: it
     // holds the raw log, which the new link opens.
@@ -59,8 +66,7 @@ void CtarvelDlg::OnBnClickedParosciPort() {
 }
 
 void CtarvelDlg::OnBnClickedWinfrogPort() {
-    const int port = PortListNumber(kIdWinfrogPortList);
-    if (m_winfrogLink.Open(port, Now())) {
+    if (OpenSerialFromList(m_winfrogLink, kIdWinfrogPortList, m_settings.winfrogDevice, Now())) {
         m_bWinfrogOpen = 1;
         m_winfrogFeed.Reset();
     } else {
@@ -78,6 +84,7 @@ void CtarvelDlg::OnBnClickedResonIp() {
     // One attempt now; a client that could not open tries again from the timer.
     m_pReson = std::make_unique<CResonClient>(address.c_str());
     m_resonSent = 0;
+    m_bSonarRefusalSaid = false;
     if (m_pReson->IsReady()) {
         m_resonHealth.Opened(now);
     } else {
@@ -98,10 +105,11 @@ void CtarvelDlg::OnBnClickedRockIp() {
         m_rockHealth.Opened(Now());
         m_bResetOrigin = 1;
     } else {
-        const std::string why =
-            std::string("cannot open a datagram socket: ") + std::strerror(errno);
+        const std::string why = std::string("cannot open a datagram socket: ") +
+                                std::strerror(m_pRockSock->LastConnectError());
         m_rockHealth.Failed(Now(), why);
         DiagOut("tarvel: Rock IP: %s\n", why.c_str());
+        DiagErr("tarvel: robotics peer %s:%d: %s\n", address.c_str(), kRockPort, why.c_str());
     }
     ShowPressOutcome();
 }

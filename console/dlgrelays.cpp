@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "comm/diagout.h"
 #include "console/tarveldlg.h"
 #include "relays/datdepthmsg.h"
 #include "relays/posefeed.h"
@@ -19,11 +20,18 @@ void CtarvelDlg::SendRockPose() {
     if (!m_pRockSock || !m_pKearfott)
         return;
     const bool bWasReady = m_pRockSock->IsReady();
+    const bool bWasFailing = m_pRockSock->IsSendFailing();
     const int sent = SendPoseLine(*m_pRockSock, m_pKearfott->m_nav, m_depth, m_bResetOrigin);
     if (!bWasReady)
         return;
     if (m_pRockSock->IsSendFailing()) {
-        m_rockHealth.Failed(Now(), "pose lines are refused: " + std::string(std::strerror(errno)));
+        // The reason of the last failed send, kept by the socket: the sends that went out
+        // since (the peer back, the run of failures not yet over) have no error of their own.
+        const std::string why =
+            "pose lines are refused: " + std::string(std::strerror(m_pRockSock->LastSendError()));
+        m_rockHealth.Failed(Now(), why);
+        if (!bWasFailing)
+            DiagErr("tarvel: robotics peer %s: %s\n", m_pRockSock->Peer().c_str(), why.c_str());
     } else if (sent > 0) {
         m_rockHealth.Delivered(Now());
     }
@@ -47,9 +55,17 @@ void CtarvelDlg::NoteSonarSends(CLinkHealth::Clock::time_point now) {
     if (!m_pReson || !m_pReson->IsReady())
         return;
     if (m_pReson->IsSendFailing()) {
-        m_resonHealth.Failed(now, "records are refused by the sonar host");
+        const std::string why = std::string("records are refused by the sonar host: ") +
+                                std::strerror(m_pReson->LastSendError());
+        m_resonHealth.Failed(now, why);
+        // Once for a run of refused records, as the socket's own "SS:" line.
+        if (!m_bSonarRefusalSaid)
+            DiagErr("tarvel: sonar host %s: %s\n", m_pReson->Peer().c_str(), why.c_str());
+        m_bSonarRefusalSaid = true;
     } else if (m_pReson->Sent() > m_resonSent) {
         m_resonHealth.Delivered(now, m_pReson->Sent() - m_resonSent);
     }
+    if (!m_pReson->IsSendFailing())
+        m_bSonarRefusalSaid = false;
     m_resonSent = m_pReson->Sent();
 }

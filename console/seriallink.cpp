@@ -15,12 +15,28 @@ CSerialLink::~CSerialLink() {
 }
 
 bool CSerialLink::Open(int portNumber, Clock::time_point now) {
+    m_portNumber = portNumber;
+    m_device.clear();
+    return Press(now);
+}
+
+bool CSerialLink::OpenDevice(const std::string& path, Clock::time_point now) {
+    m_portNumber = 0;
+    m_device = path;
+    return Press(now);
+}
+
+bool CSerialLink::Press(Clock::time_point now) {
     m_pWatch.reset();
     m_port.Close();
-    m_portNumber = portNumber;
     m_bLost = false;
     if (!OpenPort()) {
         m_health.Failed(now, m_port.OpenError());
+        // The reason names the device ("cannot open /dev/ttyS0: No such file or
+        // directory"); a port number that names none is said as the number.
+        const std::string device =
+            Device().empty() ? "port " + std::to_string(m_portNumber) : Device();
+        DiagErr("tarvel: %s %s: %s\n", m_name, device.c_str(), m_port.OpenError().c_str());
         return false;
     }
     m_health.Opened(now);
@@ -29,8 +45,12 @@ bool CSerialLink::Open(int portNumber, Clock::time_point now) {
 }
 
 bool CSerialLink::OpenPort() {
-    if (!m_port.Open(m_portNumber, m_format.baud, m_format.parity, m_format.dataBits,
-                     m_format.stopBits))
+    const int opened = m_device.empty()
+                           ? m_port.Open(m_portNumber, m_format.baud, m_format.parity,
+                                         m_format.dataBits, m_format.stopBits)
+                           : m_port.OpenDevice(m_device, m_format.baud, m_format.parity,
+                                               m_format.dataBits, m_format.stopBits);
+    if (!opened)
         return false;
     // A driver that refuses whole-line reads still delivers every byte, in more wake-ups.
     if (m_format.bByLines)

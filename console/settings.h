@@ -1,15 +1,24 @@
 // Site settings and start-up options of the console.
 //
-// The site settings (peer addresses, feed hosts, serial-device folder, the links' silence
-// limits, reconnecting, the status file) come from built-in defaults on loopback, then
-// from an INI file, then from the command line; a later source wins. The unattended
-// options (--headless, --open, --check, --screenshot, --screenshot-after), --track and
-// --tick-stats exist on the command line only.
+// The site settings (peer addresses, feed hosts, serial devices and the port lists'
+// start-up entries, the links' silence limits, reconnecting, the status file) come from
+// built-in defaults on loopback, then from an INI file, then from the command line; a
+// later source wins. The unattended options (--headless, --open, --check, --screenshot,
+// --screenshot-after), --track and --tick-stats exist on the command line only.
+//
+// Every value is checked before it is taken: a number against its range, a name against
+// the known ones (the nearest is suggested), an address as a dotted IPv4 address. A
+// refused value names where it came from (the file and line, or the option) and is
+// echoed cut and escaped (EchoText). The INI file is read up to kMaxSettingsFileBytes and
+// each of its lines up to kMaxSettingsLineBytes.
 //
 // Parsing is plain text work: no window, no socket, no file system except reading the
 // INI file named by the caller and looking up the status file's folder.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +33,26 @@ enum ELinkButton : unsigned {
     kLinkAll = (1u << 6) - 1,
 };
 
+// The entries of a port list beside a link button: `count` numbers from `first` on.
+struct PortListRange {
+    int first;
+    int count;
+    int Last() const { return first + count - 1; }
+};
+constexpr PortListRange kKearfottPorts{1, 8};
+constexpr PortListRange kParosciPorts{4001, 8};
+constexpr PortListRange kWinfrogPorts{1, 8};
+
+// The range of every silence limit, in seconds: shorter than a few frames apart would
+// flicker, longer than an hour would never tell.
+constexpr double kMinSilenceS = 0.05;
+constexpr double kMaxSilenceS = 3600.0;
+
+// How much of a settings file is read, and how long one of its lines may be. Past either
+// the file is refused: a settings file is a few dozen short lines.
+constexpr size_t kMaxSettingsFileBytes = 1024 * 1024;
+constexpr size_t kMaxSettingsLineBytes = 4096;
+
 struct ConsoleSettings {
     // Start-up text of the three address controls.
     std::string resonIp = "127.0.0.2";
@@ -34,6 +63,16 @@ struct ConsoleSettings {
     std::string ctdHost;
     // Empty: serial port N is the system's conventional device.
     std::string serialDir;
+    // A device path for the navigator's or the position line's serial link (/dev/ttyUSB0,
+    // /dev/serial/by-id/...): added to its port list and selected at start-up, it is opened
+    // by path, whatever the serial-dir. Empty: the port list's numbers only.
+    std::string kearfottDevice;
+    std::string winfrogDevice;
+    // The port list entries selected at start-up (within kKearfottPorts, kParosciPorts and
+    // kWinfrogPorts).
+    int kearfottPort = 1;
+    int parosciPort = 4001;
+    int winfrogPort = 8;
     // Seconds without accepted input after which an open input link counts as silent.
     double navSilenceS = 1.0;
     double depthSilenceS = 2.0;
@@ -52,6 +91,11 @@ struct ConsoleSettings {
     int screenshotAfterMs = 0;   // how long the links run before the screenshot is taken
     bool bTickStats = false;     // time every tick; report on standard error at exit
     bool bTrack = false;         // open the Track window at start-up
+
+    // Where each site setting's value came from, by key: "FILE:LINE" or "--key"; a key
+    // left at its built-in default has none. Checks made once every source is applied
+    // (ResolveSettings) name the source with it.
+    std::map<std::string, std::string> origins;
 };
 
 enum class ESettingsOutcome {
@@ -63,10 +107,13 @@ enum class ESettingsOutcome {
 // Exit code for a refused setting or option.
 constexpr int kSettingsErrorExit = 2;
 
-// Applies `key = value` lines. '#' and ';' start comment lines, "[section]" lines are
-// ignored, blank lines skipped; keys are the long option names without "--".
-// Returns false and sets `error` (naming `origin` and the line) on a line that is not
-// `key = value` or on an unknown key; the lines before it stay applied.
+// Applies `key = value` lines. A UTF-8 byte-order mark before the first line is passed
+// over; '#' and ';' start comment lines, and after a blank a comment at a line's end;
+// "[section]" lines are ignored, blank lines skipped; keys are the long option names
+// without "--". Returns false and sets `error` (naming `origin` and the line) on a line
+// longer than kMaxSettingsLineBytes, a line that is not `key = value`, an unknown key
+// (the message lists the keys and suggests the nearest) or a value its key refuses; the
+// lines before it stay applied.
 bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSettings& s,
                   std::string& error);
 
@@ -77,16 +124,23 @@ std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 
 // Builds the settings from defaults, the INI file and the arguments (argv[0] is the
 // program). A default INI file that does not exist is not an error; any other file that
-// cannot be read (a missing --config file, a folder, one without read permission) is, and
-// `message` names the file and the reason.
+// cannot be read (a missing --config file, a folder, one without read permission, one
+// longer than kMaxSettingsFileBytes) is, and `message` names the file and the reason.
 // Fills the depth and CTD hosts from their defaults, then checks every address.
+// --headless without --open (and without --screenshot) is refused: without a window no
+// link could ever be opened.
 ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* xdgConfigHome,
                               const char* home, ConsoleSettings& s, std::string& message);
 
 // Fills empty depthHost and ctdHost from their defaults and checks the five addresses and
 // the status file's folder. Returns false and sets `error` for the first one that is not
-// a dotted IPv4 address, or a status file whose folder does not exist.
+// a dotted IPv4 address, or a status file whose folder does not exist, naming the
+// setting's origin when it has one.
 bool ResolveSettings(ConsoleSettings& s, std::string& error);
+
+// A silence limit as the clock's duration: clamped into kMinSilenceS..kMaxSilenceS first
+// (a value not a number counts as the longest), so that no setting can overflow it.
+std::chrono::steady_clock::duration SilenceDuration(double seconds);
 
 // Text of `tarvel --help`.
 std::string SettingsHelp();

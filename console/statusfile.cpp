@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "comm/writeall.h"
+#include "console/settingstext.h"
 #include "nav/rawlog.h"
 
 namespace {
@@ -61,6 +62,15 @@ std::string RawLogJson(const CRawLog* pLog, bool bEnded) {
            ", \"problem\": " + Quoted(pLog->Problem()) + "}";
 }
 
+// Names tried for the temporary file before giving up: another process's leftovers could
+// hold a few.
+constexpr unsigned kTemporaryNameTries = 16;
+
+// "<path>.<pid>-<attempt>.tmp": beside `path`, one of this process's own.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+    return path + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -94,13 +104,21 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // The temporary file is made with the mode files are made with (0666 less the umask),
+    // as the raw log is, so that the site's umask decides who reads the status; mkstemp
+    // would make it the owner's alone. O_EXCL with a name of this process's own keeps
+    // another writer's file (or a planted link) from being taken over.
+    std::string temporary;
+    int fd = -1;
+    int err = EEXIST;
+    for (unsigned attempt = 0; fd < 0 && err == EEXIST && attempt < kTemporaryNameTries;
+         ++attempt) {
+        temporary = TemporaryName(path, attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        err = fd < 0 ? errno : 0;
+    }
     if (fd < 0)
-        return std::string("cannot create a file beside it: ") + std::strerror(errno);
-    // mkstemp makes the file readable by its owner only; a status file is for any reader
-    // the folder lets in, as files the console writes otherwise are.
-    fchmod(fd, 0644);
+        return std::string("cannot create a file beside it: ") + std::strerror(err);
     std::string failure;
     if (WriteAll(fd, text.data(), text.size(), ::write) < text.size())
         failure = std::string("cannot write it: ") + std::strerror(errno);
@@ -114,13 +132,14 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
 }
 
 std::string CheckStatusPath(const std::string& path) {
+    // The path comes from a setting: what of it is repeated is cut and escaped.
     if (path.empty() || path.back() == '/')
-        return "'" + path + "' names no file";
+        return "'" + EchoText(path) + "' names no file";
     const std::string folder = FolderOf(path);
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0)
-        return "its folder '" + folder + "' cannot be used: " + std::strerror(errno);
+        return "its folder '" + EchoText(folder) + "' cannot be used: " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode))
-        return "'" + folder + "' is not a folder";
+        return "'" + EchoText(folder) + "' is not a folder";
     return {};
 }

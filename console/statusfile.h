@@ -45,10 +45,11 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
                             std::time_t wallTime);
 
 // Replaces the file at `path` with `text`: written to a temporary file in the same folder,
-// then renamed over `path`. Returns an empty string, or why it failed (the file is then
-// unchanged and no temporary file is left).
+// made with mode 0666 less the umask, then renamed over `path`. Returns an empty string, or why it
+// failed (the file is then unchanged and no temporary file is left).
 std::string WriteFileAtomically(const std::string& path, const std::string& text);
 
 // Checks, before the console starts, that a status file can be written at `path`: its
-// folder exists and is a folder. Returns an empty string, or why not.
+// folder exists and is a folder. Returns an empty string, or why not (what it repeats of
+// the path cut and escaped, see EchoText).
 std::string CheckStatusPath(const std::string& path);

@@ -102,8 +102,10 @@ void CStreamLink::ConnectFailed(Clock::time_point now) {
         return;
     }
     // A press that failed: the button stays red if the link never worked, turns amber if
-    // it did, and the tool tip says why; the endpoint printed its "SS:" lines.
+    // it did, and the tool tip says why; the endpoint printed its "SS:" lines, which name
+    // neither the link nor the peer, so one line on standard error says both.
     m_health.Failed(now, "connect to " + Where() + " failed: " + why);
+    DiagErr("tarvel: %s: cannot connect: %s\n", Where().c_str(), why.c_str());
 }
 
 void CStreamLink::Lost(Clock::time_point now, const std::string& why) {

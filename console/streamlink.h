@@ -8,7 +8,8 @@
 // with reconnecting on, a new connect is tried 1 s later, then 2, 4, 8 and every 10 s
 // until one succeeds. One line on standard error says the link was lost, one that it is
 // back; the tries in between are quiet. A connect begun by a press prints the endpoint's
-// "SS:" lines when it fails, as a press always did.
+// "SS:" lines when it fails, as a press always did, and beside them one line on standard
+// error that names the link, its peer and the reason.
 //
 // The socket lives in the dialog's member (m_pDepthSock, ...), which this object fills
 // and empties. Window thread only; no lock.

@@ -32,17 +32,21 @@ const LinkButton kLinkButtons[] = {
     {kLink3DatDepth, kId3DatDepth, &CtarvelDlg::m_btn3DatDepth, &CtarvelDlg::OnBnClicked3DatDepth},
 };
 
+// The three port lists: their numbers, the entry selected at start-up, and the device
+// named by path that joins the list and is selected instead (null: none for this list).
 struct PortList {
     int id;
-    int first;     // number of the first entry; eight follow one by one
-    int selected;  // index selected at start-up
+    PortListRange range;
+    int ConsoleSettings::*selected;
+    std::string ConsoleSettings::*device;
 };
-constexpr PortList kPortLists[] = {
-    {kIdKearfottPortList, 1, 0},
-    {kIdParosciPortList, 4001, 0},
-    {kIdWinfrogPortList, 1, 7},
+const PortList kPortLists[] = {
+    {kIdKearfottPortList, kKearfottPorts, &ConsoleSettings::kearfottPort,
+     &ConsoleSettings::kearfottDevice},
+    {kIdParosciPortList, kParosciPorts, &ConsoleSettings::parosciPort, nullptr},
+    {kIdWinfrogPortList, kWinfrogPorts, &ConsoleSettings::winfrogPort,
+     &ConsoleSettings::winfrogDevice},
 };
-constexpr int kPortListEntries = 8;
 
 // The two serial lines: the navigator at 115200 baud with odd parity, the position
 // sentences at 9600 without; 8 data bits and one stop bit (code 0) both.
@@ -54,11 +58,6 @@ constexpr int kDepthReceiveTimeoutUs = 1000;
 
 CLinkHealth::Clock::time_point SteadyNow() {
     return CLinkHealth::Clock::now();
-}
-
-CLinkHealth::Clock::duration Seconds(double seconds) {
-    return std::chrono::duration_cast<CLinkHealth::Clock::duration>(
-        std::chrono::duration<double>(seconds));
 }
 
 // Ends at once: nothing is closed or released on the way, but what the console printed
@@ -102,10 +101,10 @@ CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings)
       m_lidarLink(
           "lidar unit", m_p3DatDepthSock, m_3DatDepthHealth, [this] { return Now(); }, [] {},
           Waker(&CtarvelDlg::PollLidarLink)) {
-    m_kearfottHealth.SetSilence(Seconds(settings.navSilenceS));
-    m_depthHealth.SetSilence(Seconds(settings.depthSilenceS));
-    m_ctdHealth.SetSilence(Seconds(settings.ctdSilenceS));
-    m_winfrogHealth.SetSilence(Seconds(settings.positionSilenceS));
+    m_kearfottHealth.SetSilence(SilenceDuration(settings.navSilenceS));
+    m_depthHealth.SetSilence(SilenceDuration(settings.depthSilenceS));
+    m_ctdHealth.SetSilence(SilenceDuration(settings.ctdSilenceS));
+    m_winfrogHealth.SetSilence(SilenceDuration(settings.positionSilenceS));
     for (CSerialLink* pLink : {&m_kearfottLink, &m_winfrogLink})
         pLink->SetReconnect(settings.bReconnect);
     for (CStreamLink* pLink : {&m_depthLink, &m_ctdLink, &m_lidarLink})
@@ -157,8 +156,15 @@ bool CtarvelDlg::OnInitDialog() {
     for (const PortList& ports : kPortLists) {
         CComboBox combo;
         combo.Bind(*this, ports.id);
-        for (int i = 0; i < kPortListEntries; ++i) combo.AddString(std::to_string(ports.first + i));
-        combo.SetCurSel(ports.selected);
+        for (int i = 0; i < ports.range.count; ++i)
+            combo.AddString(std::to_string(ports.range.first + i));
+        const std::string device = ports.device ? m_settings.*(ports.device) : std::string();
+        if (!device.empty()) {
+            combo.AddString(device);
+            combo.SelectString(device);
+        } else {
+            combo.SelectString(std::to_string(m_settings.*(ports.selected)));
+        }
     }
 
     for (const LinkButton& link : kLinkButtons) {

@@ -265,6 +265,10 @@ private:
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
+    // Opens `link` on what port list `listId` shows: the device named by path when the
+    // list shows `device` (empty: none), else the port of its number.
+    bool OpenSerialFromList(CSerialLink& link, int listId, const std::string& device,
+                            CLinkHealth::Clock::time_point now);
 
     // The timer that ticks the console, and its period.
     static constexpr int kPollTimer = 1;
@@ -285,7 +289,8 @@ private:
     CStreamLink m_ctdLink;
     CStreamLink m_lidarLink;
     CLinkHealth::Clock::time_point m_nextResonTry{};
-    long long m_resonSent = 0;  // the sonar client's sends counted so far
+    long long m_resonSent = 0;         // the sonar client's sends counted so far
+    bool m_bSonarRefusalSaid = false;  // the run of refused records was said
     // Once-a-second work: tool tips, status file, raw log retry.
     CLinkHealth::Clock::time_point m_nextSecond{};
     bool m_bDisplayFrozen = false;

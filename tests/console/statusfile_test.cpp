@@ -112,4 +112,30 @@ TEST(StatusFile, ReplacedWholeAndRefusedWhereItCannotBe) {
     fs::remove_all(dir);
 }
 
+// The status file is made with the mode the site's umask gives files (as the raw log is),
+// never widened: under umask 077 only its owner reads it.
+TEST(StatusFile, MadeWithTheUmasksMode) {
+    char pattern[] = "/tmp/tarvel-status-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    const std::string path = (dir / "status.json").string();
+    struct Row {
+        mode_t umask;
+        mode_t mode;
+    };
+    const Row rows[] = {{077, 0600}, {027, 0640}, {022, 0644}, {002, 0664}};
+    const mode_t before = umask(022);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.umask);
+        umask(row.umask);
+        ASSERT_EQ(WriteFileAtomically(path, "{}\n"), "");
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, row.mode);
+    }
+    umask(before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no temporary file is left beside it";
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -33,8 +33,9 @@ private:
 };
 
 // Whether the console's standard output has a reader: one that reads it, one that has gone,
-// or one that holds it open and never reads.
-enum class EStdout { Read, ReaderGone, NeverRead };
+// or one that holds it open and never reads; or whether it is closed, standard input with
+// it (a program started with `<&- >&-`).
+enum class EStdout { Read, ReaderGone, NeverRead, Closed };
 
 // A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
 // own settings file is never read: every run names an empty one. With ReaderGone, the
@@ -57,6 +58,10 @@ public:
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
+            if (stdoutReader == EStdout::Closed) {
+                close(STDIN_FILENO);
+                close(STDOUT_FILENO);
+            }
             if (out[0] >= 0)
                 close(out[0]);
             close(err[0]);
@@ -121,6 +126,13 @@ public:
     }
 
     void Signal(int sig) { kill(m_pid, sig); }
+    // What descriptor `fd` of the process is, from /proc ("/dev/null", "pipe:[...]").
+    std::string Descriptor(int fd) const {
+        std::error_code ignored;
+        return fs::read_symlink("/proc/" + std::to_string(m_pid) + "/fd/" + std::to_string(fd),
+                                ignored)
+            .string();
+    }
     // True while the process has not ended.
     bool IsRunning() const { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
     // The signals the process ignores, from its status in /proc.
@@ -214,6 +226,16 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
          2,
          "",
          "soon"},
+        {"silence_beyond_an_hour", {"--nav-silence", "1e12"}, 2, "", "from 0.05 to 3600"},
+        {"port_outside_its_list", {"--parosci-port", "4009"}, 2, "", "4001 to 4008"},
+        {"settings_file_without_end",
+         {"--config", "/dev/zero"},
+         2,
+         "",
+         "tarvel: cannot read the settings file '/dev/zero': it is longer than 1048576 bytes"},
+        {"headless_with_nothing_to_open", {"--headless"}, 2, "", "has nothing to open"},
+        {"option_typo_suggested", {"--reson-ipp", "127.0.0.2"}, 2, "", "did you mean --reson-ip?"},
+        {"help_names_device_settings", {"--help"}, 0, "--kearfott-device PATH", ""},
     };
     CTempDir dir;
     for (const Row& row : rows) {
@@ -453,6 +475,49 @@ TEST(TarvelProgram, StandardOutputThatNobodyReadsHoldsNothing) {
     EXPECT_GT(queued, 0) << "the pipe was never read";
     tarvel.Signal(SIGTERM);
     EXPECT_EQ(tarvel.WaitWithoutReading(20), 1) << "SIGTERM was not served with the pipe full";
+}
+
+// A settings line that would retitle and clear the terminal, in a value far longer than
+// anyone reads: the console refuses it (exit code 2) and repeats only its first 200 bytes,
+// every control byte escaped.
+TEST(TarvelProgram, RefusedSettingIsEchoedCutAndEscaped) {
+    CTempDir dir;
+    const fs::path ini = dir.Path() / "tarvel.ini";
+    std::ofstream(ini) << "reson-ip = \x1b]0;owned\x07\x1b[2J" << std::string(4000, 'A') << "\n";
+    CTarvelProcess tarvel({"--config", ini.string()}, dir.Path());
+    EXPECT_EQ(tarvel.Finish(), 2);
+    const std::string& err = tarvel.Stderr();
+    EXPECT_NE(err.find(ini.string() + ":1: reson-ip: '\\x1b]0;owned\\x07\\x1b[2JAAA"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("... (4014 bytes)"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape byte reached the terminal";
+    EXPECT_LT(err.size(), 600u);
+}
+
+// Started with standard input and output closed, the console gives both /dev/null before it
+// opens anything, so that neither number is taken by a descriptor of its own (the window
+// library's event descriptor, a socket, the raw log) and no diagnostic line meant for
+// standard output is written into one. The refused depth feed's lines are printed (standard
+// error shows them) and the lidar connection shows the console went on past them.
+TEST(TarvelProgram, ClosedStandardDescriptorsAreGivenDevNull) {
+    CTempDir dir;
+    const fs::path ports = dir.Path() / "ports";
+    fs::create_directory(ports);
+    const std::string address = testpeer::UniqueLoopbackAddress();
+    testpeer::CTcpListener lidar(address, 2003);
+    CTarvelProcess tarvel({"--headless", "--open", "parosci,3datdepth", "--serial-dir",
+                           ports.string(), "--reson-ip", address, "--3datdepth-ip", address},
+                          dir.Path(), EStdout::Closed);
+    const testpeer::CFd link = lidar.Accept();
+    ASSERT_GE(link.Get(), 0) << "the console did not get past its lines";
+    EXPECT_EQ(tarvel.Descriptor(STDIN_FILENO), "/dev/null");
+    EXPECT_EQ(tarvel.Descriptor(STDOUT_FILENO), "/dev/null");
+    tarvel.Signal(SIGTERM);
+    EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+    EXPECT_NE(tarvel.Stderr().find("tarvel: depth feed " + address + ":4001: cannot connect"),
+              std::string::npos)
+        << tarvel.Stderr();
 }
 
 }  // namespace
