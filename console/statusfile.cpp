@@ -57,7 +57,8 @@ std::string RawLogJson(const CRawLog* pLog) {
            ", \"logging\": " + (pLog->IsLogging() ? "true" : "false") +
            ", \"frames_logged\": " + std::to_string(pLog->FramesLogged()) +
            ", \"frames_lost\": " + std::to_string(pLog->FramesLost()) +
-           ", \"problem\": " + Quoted(pLog->Problem()) + "}";
+           ", \"problem\": " + Quoted(pLog->Problem()) +
+           ", \"files_lost\": " + std::to_string(pLog->FilesLost()) + "}";
 }
 
 std::string FolderOf(const std::string& path) {
