@@ -90,8 +90,14 @@ CLinkHealth::Clock::time_point CtarvelDlg::NextSilence() const {
 
 void CtarvelDlg::ShowLinkToolTips(CLinkHealth::Clock::time_point now) {
     std::string kearfott = LinkSummary("navigator", m_kearfottHealth, now);
-    if (m_pKearfott && !m_pKearfott->RawLog().IsLogging())
-        kearfott += "\n" + m_pKearfott->RawLog().Problem();
+    if (m_pKearfott) {
+        // What is wrong with the raw log now, else the file it last lost, if any: the
+        // frames that went with it are not in the log.
+        const CRawLog& log = m_pKearfott->RawLog();
+        const std::string& said = log.Problem().empty() ? log.LastFileLost() : log.Problem();
+        if (!said.empty())
+            kearfott += "\n" + said;
+    }
     SetDlgItemToolTip(kIdKearfottPort, kearfott);
     SetDlgItemToolTip(kIdParosciPort, LinkSummary("depth feed", m_depthHealth, now) + "\n" +
                                           LinkSummary("CTD feed", m_ctdHealth, now));

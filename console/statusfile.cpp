@@ -59,7 +59,8 @@ std::string RawLogJson(const CRawLog* pLog, bool bEnded) {
            ", \"logging\": " + (pLog->IsLogging() && !bEnded ? "true" : "false") +
            ", \"frames_logged\": " + std::to_string(pLog->FramesLogged()) +
            ", \"frames_lost\": " + std::to_string(pLog->FramesLost()) +
-           ", \"problem\": " + Quoted(pLog->Problem()) + "}";
+           ", \"problem\": " + Quoted(pLog->Problem()) +
+           ", \"files_lost\": " + std::to_string(pLog->FilesLost()) + "}";
 }
 
 // Names tried for the temporary file before giving up: another process's leftovers could

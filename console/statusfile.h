@@ -6,7 +6,7 @@
 //                           "units": "frames", "checksum_errors": 0, "reconnects": 0,
 //                           "last_error": ""}, ...},
 //    "raw_log": {"path": "/abs/kearfottRaw.out", "logging": true, "frames_logged": 1250,
-//                "frames_lost": 0, "problem": ""},
+//                "frames_lost": 0, "problem": "", "files_lost": 0},
 //    "diagnostic_lines_dropped": 0, "implausible_depths": 0, "refused_sentences": 0,
 //    "refused_records": 0}
 //

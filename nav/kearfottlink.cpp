@@ -1,6 +1,7 @@
 #include "nav/kearfottlink.h"
 
 #include <cstring>
+#include <utility>
 
 #include "comm/diagout.h"
 #include "nav/dvlpayload.h"
@@ -24,9 +25,18 @@ CKearfottLink::CKearfottLink(CSerialPort* pPort)
 
 CKearfottLink::~CKearfottLink() = default;
 
+void CKearfottLink::SetReadFunction(ReadFn read) {
+    m_read = std::move(read);
+}
+
+int CKearfottLink::ReadPort(uint8_t* buf, int limit) {
+    const int got = m_pPort->Read(buf, limit);
+    return got == 0 && m_pPort->IsGone() ? -1 : got;
+}
+
 int CKearfottLink::ReadFrames() {
     uint8_t bytes[kPollBytes];
-    const int got = m_pPort->Read(bytes, kPollBytes);
+    const int got = m_read ? m_read(bytes, kPollBytes) : ReadPort(bytes, kPollBytes);
     if (got > 0) {
         m_framer.Feed(bytes, static_cast<size_t>(got), *this);
         // A frame trickling in at line pace then wakes the window once, when it is whole,
@@ -35,7 +45,7 @@ int CKearfottLink::ReadFrames() {
     }
     if (m_batchFrames > 0)
         m_rawLog.Append(m_batch, m_batchBytes, m_batchLengths, static_cast<int>(m_batchFrames));
-    if (got == 0 && m_pPort->IsGone()) {
+    if (got < 0) {
         m_framer.Abandon(*this);
         return -1;
     }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "comm/serialport.h"
 #include "nav/kearfottframer.h"
@@ -62,6 +63,15 @@ public:
         m_batchBytes = 0;
         return got;
     }
+    // How the link takes bytes from its line: at most `limit` bytes that have arrived into
+    // `buf`; 0 when none have (or the port is closed), -1 when the line's device has gone.
+    // By default one read of the port (CSerialPort::Read, and IsGone after a read of
+    // nothing); a test or a fuzz target hands out bytes of its own instead.
+    using ReadFn = std::function<int(uint8_t* buf, int limit)>;
+    // Replaces the port's reads; an empty function restores them. Writes and the readiness
+    // threshold still go to the port.
+    void SetReadFunction(ReadFn read);
+
     int ComputeChecksum(const KearfottMsg& msg) const;
     // Appends the frame of msg to the raw log, whole or not at all (see CRawLog, which
     // reports a log that cannot be written).
@@ -120,14 +130,25 @@ private:
     // One read into the framer; the accepted frames land in the batch and are logged.
     int ReadFrames();
 
+    // The port's reads, as ReadFn.
+    int ReadPort(uint8_t* buf, int limit);
+
+    ReadFn m_read;
     CRawLog m_rawLog;
     CKearfottFramer m_framer;
     // The frames accepted by one Poll, back to back as on the wire, and the length of
-    // each. A read of kPollBytes holds at most kPollBytes / 4 whole frames plus the end of
-    // one begun earlier.
-    uint8_t m_batch[kPollBytes + kKearfottMaxFrame];
+    // each. Sized for the worst any line can do: the frames come out of one read's bytes
+    // (kPollBytes at most) and the frame an earlier read left unfinished, which the framer
+    // judges again with them (kMaxPending bytes at most; a false frame there can hide many
+    // short ones). The framer puts each byte into one accepted frame at most, so the
+    // frames hold kBatchBytes at most and, kKearfottMinFrame bytes or more each, number
+    // kBatchFrames at most, however the reads cut the stream. Sizing the tables for that
+    // keeps every frame of a Poll in one write to the raw log, with no check to get wrong.
+    static constexpr size_t kBatchBytes = kPollBytes + CKearfottFramer::kMaxPending;
+    static constexpr size_t kBatchFrames = kBatchBytes / kKearfottMinFrame;
+    uint8_t m_batch[kBatchBytes];
     size_t m_batchBytes = 0;
-    uint16_t m_batchLengths[kPollBytes / 4 + 1];
+    uint16_t m_batchLengths[kBatchFrames];
     size_t m_batchFrames = 0;
     int64_t m_framesAccepted = 0;
     int64_t m_checksumErrors = 0;

@@ -6,8 +6,10 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -224,6 +226,111 @@ TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
     }
     EXPECT_EQ(TakeCapturedStdout(), "");
     EXPECT_EQ(ReadFile(kKearfottRawLogName), stream);
+}
+
+// The shortest frame: ID 2 (accepted without effect), no payload.
+const Bytes kEmptyFrame = {0xAA, 0x02, 0x00, 0x02};
+
+Bytes Repeat(const Bytes& part, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The line as an attacker cuts it: a frame left unfinished by one read is judged again
+// with the next, so one call can end more frames than its read alone could hold.
+struct HeldFrameCase {
+    const char* name;
+    std::vector<Bytes> reads;  // one a call
+    Bytes good;                // the good frames, in order
+    int checksumErrors;
+};
+
+std::vector<HeldFrameCase> HeldFrameCases() {
+    Bytes before, after;
+    for (int i = 0; i < 10; ++i) {
+        before = Concat({before, NavFrame(uint16_t(i))});
+        after = Concat({after, NavFrame(uint16_t(100 + i))});
+    }
+    // A false frame claiming 254 payload bytes: 63 empty frames and 2 filler bytes. Its
+    // checksum byte (0x00, not the 0x56 it needs) comes with the next read, with 1,023
+    // empty frames and 2 filler bytes: 4,095 bytes, what a pseudo-terminal hands over.
+    const Bytes held = Concat({{0xAA, 0x02, 254}, Repeat(kEmptyFrame, 63), {0x00, 0x00}});
+    const Bytes rest = Concat({{0x00}, Repeat(kEmptyFrame, 1023), {0x00, 0x00}});
+    // The longest frame held (258 bytes) and a full read: the false frame's last payload
+    // bytes and its checksum byte make a 64th frame, and the read's last bytes begin one
+    // that the next read completes. 1,087 frames end in one call.
+    const Bytes longest = Concat({{0xAA, 0x02, 255}, Repeat(kEmptyFrame, 63), {0xAA, 0x02, 0x00}});
+    const Bytes full = Concat({{0x02}, Repeat(kEmptyFrame, 1023), {0xAA, 0x02, 0x00}});
+    // A good frame held whole but for its checksum, then a full read of empty frames.
+    const Bytes goodLong = Frame(9, Bytes(255, 0x11));
+    const Bytes goodHead(goodLong.begin(), goodLong.end() - 1);
+    const Bytes goodRest = Concat({{goodLong.back()}, Repeat(kEmptyFrame, 1023), {0, 0, 0}});
+    return {
+        {"false frame of 63 frames held, then 1,023 frames in one read",
+         {before, held, rest, after},
+         Concat({before, Repeat(kEmptyFrame, 63 + 1023), after}),
+         1},
+        {"longest false frame held, then a full read",
+         {longest, full, {0x02}},
+         Repeat(kEmptyFrame, 64 + 1023 + 1),
+         1},
+        {"good frame held, then a full read",
+         {goodHead, goodRest},
+         Concat({goodLong, Repeat(kEmptyFrame, 1023)}),
+         0},
+    };
+}
+
+// Polls once per read: every good frame is logged, in order, and each call logs its frames
+// before it dispatches any of them.
+void PollHeldFrameCase(CKearfottLink& link, const HeldFrameCase& c,
+                       const std::function<void(const Bytes&)>& deliver) {
+    testing::internal::CaptureStdout();
+    int64_t dispatched = 0;
+    for (const Bytes& read : c.reads) {
+        deliver(read);
+        const int got = link.Poll([&](const KearfottMsg&) {
+            ++dispatched;
+            EXPECT_GE(link.RawLog().FramesLogged(), dispatched) << "dispatched before logged";
+        });
+        EXPECT_EQ(got, int(read.size()));
+    }
+    const std::string out = TakeCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.checksumErrors) << out;
+    EXPECT_EQ(link.ChecksumErrors(), c.checksumErrors);
+    EXPECT_EQ(dispatched, link.FramesAccepted());
+    EXPECT_EQ(link.RawLog().FramesLogged(), link.FramesAccepted());
+    EXPECT_EQ(link.RawLog().FramesLost(), 0);
+    EXPECT_TRUE(link.RawLog().IsLogging());
+    EXPECT_TRUE(ReadFile(kKearfottRawLogName) == c.good)
+        << "raw log " << ReadFile(kKearfottRawLogName).size() << " bytes, good frames "
+        << c.good.size();
+}
+
+TEST(KearfottLinkPoll, AFrameHeldOverAReadCannotOverfillTheBatch) {
+    for (const HeldFrameCase& c : HeldFrameCases()) {
+        SCOPED_TRACE(c.name);
+        CScratchDir dir;
+        CSerialPort closed;
+        CKearfottLink link(&closed);
+        Bytes next;
+        link.SetReadFunction([&](uint8_t* buf, int limit) {
+            EXPECT_LE(next.size(), size_t(limit));
+            std::copy(next.begin(), next.end(), buf);
+            return int(next.size());
+        });
+        PollHeldFrameCase(link, c, [&](const Bytes& read) { next = read; });
+    }
+}
+
+// The first case through a pseudo-terminal, as a line brings it: the 4,095 bytes in one read.
+TEST(KearfottLinkPoll, AFrameHeldOverAReadThroughASerialPort) {
+    const HeldFrameCase c = HeldFrameCases().front();
+    CNavigatorRig rig;
+    CKearfottLink link(rig.Port());
+    PollHeldFrameCase(link, c, [&](const Bytes& read) { rig.Send(read); });
+    EXPECT_EQ(link.FramesAccepted(), 10 + 63 + 1023 + 10);
 }
 
 // The navigator's device goes away with a frame half sent: the call says so (-1) and
