@@ -73,7 +73,7 @@ void BM_PollNavigationFrames(benchmark::State& state) {
             state.SkipWithError("open");
             return;
         }
-        CKearfottLink link(&port);
+        CKearfottLink link;
         if (!link.RawLog().IsLogging()) {
             state.SkipWithError("raw log not open");
             return;
@@ -100,7 +100,7 @@ void BM_PollNavigationFrames(benchmark::State& state) {
                 const auto onMsg = [&navs](const KearfottMsg& msg) {
                     navs += msg.id == kNavMsgId ? 1 : 0;
                 };
-                if (link.Poll(onMsg) <= 0) {
+                if (link.Poll(port, onMsg) <= 0) {
                     state.SkipWithError("frame lost");
                     break;
                 }

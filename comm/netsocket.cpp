@@ -1,5 +1,6 @@
 #include "comm/netsocket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -81,6 +82,8 @@ int CNetSocket::Create(int type, int family, int protocol) {
     m_protocol = protocol;
     m_socket = socket(family, type | SOCK_CLOEXEC, protocol);
     m_bCreated = m_socket >= 0;
+    if (!m_bCreated)
+        m_lastConnectError = errno;
     return m_socket;
 }
 
@@ -139,6 +142,7 @@ int CNetSocket::Attach() {
     if (err != 0) {
         DiagOut("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
         Close();
+        m_lastConnectError = err;
         errno = err;
         return -3;
     }
@@ -222,26 +226,55 @@ int CNetSocket::OpenDatagramClient(int port, uint32_t address, int family) {
     if (EnableBroadcast() < 0)
         return -1;
     // Errors the network reports back (a peer whose port is closed) then fail the next
-    // send, so that a datagram link that is not working is seen; without it nothing of
-    // them ever reaches an unconnected datagram socket.
+    // send, so that a datagram link that is not working is seen.
     const int on = 1;
     setsockopt(m_socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
-    return SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
+    SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
+    // Connected to its one peer, the sender takes no datagram from anyone else (it never
+    // reads, and a stranger's would only fill its queue). Sending to no route yet (a
+    // network still coming up) fails the connect: the sender is ready all the same and
+    // tries again with each send, which fails until then, as an unconnected one would.
+    ConnectDatagram();
+    return 0;
+}
+
+int CNetSocket::ConnectDatagram() {
+    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&m_address),
+                static_cast<socklen_t>(m_addressLength)) != 0) {
+        m_lastConnectError = errno;
+        return m_lastConnectError;
+    }
+    m_bAttached = true;
+    return 0;
 }
 
 int CNetSocket::SendTo(const void* bytes, int length, int flags) {
     if (!IsReady() || length < 0)
         return -1;
-    const ssize_t sent = sendto(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
-                                reinterpret_cast<const sockaddr*>(&m_address),
-                                static_cast<socklen_t>(m_addressLength));
+    // The datagram's bytes and destination are the same connected or not; a connected
+    // socket is sent on without naming the peer again.
+    int err = m_type == kDatagram && !m_bAttached ? ConnectDatagram() : 0;
+    ssize_t sent = -1;
+    if (err == 0) {
+        sent = m_bAttached
+                   ? send(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL)
+                   : sendto(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
+                            reinterpret_cast<const sockaddr*>(&m_address),
+                            static_cast<socklen_t>(m_addressLength));
+        if (sent < 0)
+            err = errno;
+    }
     if (sent < 0) {
+        m_lastSendError = err;
         // A peer that has gone refuses datagram after datagram: said once per run of
         // failures, not once a datagram.
-        if (!m_bSendFailing)
+        if (!m_bSendFailing) {
+            errno = err;
             DiagPerror("SS");  // "SS: <reason>"
+        }
         m_bSendFailing = true;
         m_sendsSinceFailure = 0;
+        errno = err;
         return -1;
     }
     if (m_bSendFailing && ++m_sendsSinceFailure >= kSendsToRecover)
@@ -255,7 +288,9 @@ int CNetSocket::Send(const void* bytes, int length, int socket, int flags) {
     const ssize_t sent = send(socket < 0 ? m_socket : socket, bytes, static_cast<size_t>(length),
                               flags | MSG_NOSIGNAL);
     if (sent < 0) {
+        m_lastSendError = errno;
         Close();
+        errno = m_lastSendError;
         return -1;
     }
     return static_cast<int>(sent);
@@ -275,7 +310,9 @@ int CNetSocket::SetOption(int level, int name, const void* value, int length) {
     }
     const int rc = setsockopt(m_socket, level, name, value, static_cast<socklen_t>(length));
     if (rc != 0) {
+        m_lastConnectError = errno;
         Close();
+        errno = m_lastConnectError;
         return rc;
     }
     m_bOptionsSet = true;
@@ -300,6 +337,12 @@ int CNetSocket::SetTimeout(int option, int seconds, int microseconds) {
         tv.tv_usec += 1000000;
     }
     return SetOption(SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+std::string CNetSocket::Peer() const {
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &m_address.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(m_address.sin_port));
 }
 
 bool CNetSocket::IsReady() const {

@@ -2,13 +2,15 @@
 //
 // It tracks four facts (created, address stored, attached, option set) and answers
 // from them and its type whether it is ready (IsReady). Sends refuse with -1 when it
-// is not. Failures print one line beginning with "SS:"; nothing else is reported.
+// is not. Failures print one line beginning with "SS:" and keep their errno
+// (LastConnectError, LastSendError) for the caller to name the link beside it.
 // Runs on the dialog's thread only; no lock.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <string>
 
 class CNetSocket {
 public:
@@ -57,18 +59,30 @@ public:
     // so a single good send does not mean the peer is back.
     bool IsSendFailing() const { return m_bSendFailing; }
     static constexpr int kSendsToRecover = 8;
-    // The errno of the last failed connect, for the operator's tool tip.
+    // The errno of the last failed open or connect (a socket that could not be made or
+    // set up, a refused or timed-out connect, a datagram sender's peer without a route),
+    // for what the operator is told; 0 while none has failed.
     int LastConnectError() const { return m_lastConnectError; }
+    // The errno of the last failed send (SendTo or Send), kept with the failure itself so
+    // that no later call's errno is taken for it; 0 while none has failed.
+    int LastSendError() const { return m_lastSendError; }
+    // The stored peer as "a.b.c.d:port", for what is said.
+    std::string Peer() const;
     // Quiet: a failed connect prints nothing (a link retrying in the background says
     // once that it was lost instead of a pair of lines per try).
     void SetQuietConnect(bool bQuiet) { m_bQuietConnect = bQuiet; }
-    // UDP sender with broadcast permitted and the destination stored: 0, or -1.
+    // UDP sender with broadcast permitted and the destination stored: 0, or -1 (the
+    // reason in LastConnectError). The socket is connected to the destination, so that
+    // the kernel hands it no datagram from anyone else and reports the peer's errors; when
+    // the connect fails (no route yet) the sender is ready still and each SendTo tries it
+    // again first.
     int OpenDatagramClient(int port, const char* address, int family);
     int OpenDatagramClient(int port, uint32_t address, int family);
 
     // One datagram to the stored address. -1 when not ready; the count sent; or a
     // negative value after printing "SS: <reason>" to standard error (once for a run of
-    // failed sends, see IsSendFailing); the endpoint stays ready. A datagram sender asks for the
+    // failed sends, see IsSendFailing; the reason kept in LastSendError); the endpoint
+    // stays ready. A datagram sender asks for the
     // errors the network reports, so a closed port at the peer fails a later send.
     int SendTo(const void* bytes, int length, int flags);
     // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count
@@ -114,10 +128,13 @@ private:
     int m_addressLength;
     int m_connectTimeoutMs = 3000;
     int m_lastConnectError = 0;
+    int m_lastSendError = 0;
     bool m_bQuietConnect = false;
     bool m_bSendFailing = false;  // see IsSendFailing
     int m_sendsSinceFailure = 0;
 
     // Prints the two lines of a failed connect (unless quiet), closes, returns -3.
     int FailConnect(int err);
+    // Connects a datagram socket to the stored address: 0, or the errno of the failure.
+    int ConnectDatagram();
 };

@@ -85,6 +85,18 @@ int CSerialPort::Open(int port, int baud, uint8_t parity, int dataBits, int stop
     const std::string name = DeviceName(port);
     if (name.empty())
         return Refuse("port " + std::to_string(port) + " does not exist");
+    return OpenDevice(name, baud, parity, dataBits, stopBits);
+}
+
+int CSerialPort::OpenDevice(const std::string& name, int baud, uint8_t parity, int dataBits,
+                            int stopBits) {
+    if (m_bOpen)
+        return 1;
+    termios probe{};
+    if (!MakeSerialFormat(probe, baud, parity, dataBits, stopBits))
+        return Refuse("the line settings have no equivalent here");
+    if (name.empty())
+        return Refuse("no device is named");
 
     CDeviceFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
@@ -193,8 +205,8 @@ bool CSerialPort::ReadByLines() {
     t.c_lflag |= ICANON;
     t.c_lflag &= ~(IEXTEN | ISIG | ECHO | ECHOE | ECHOK | ECHONL);
     // Only the line feed ends a line; no byte erases, kills, ends the input or signals.
-    for (const int special : {VEOF, VEOL, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT,
-                              VDISCARD, VINTR, VQUIT, VSUSP, VSTART, VSTOP})
+    for (const int special : {VEOF, VEOL, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT, VDISCARD,
+                              VINTR, VQUIT, VSUSP, VSTART, VSTOP})
         t.c_cc[special] = _POSIX_VDISABLE;
     if (tcsetattr(m_hPort, TCSANOW, &t) != 0)
         return false;

@@ -3,7 +3,7 @@
 // Port N names the device "COM<N>" inside the serial-device directory when one is
 // configured (SetDeviceDirectory; for example a folder of links made by a udev rule or
 // by the simulator), and otherwise the conventional Linux name of COM N, /dev/ttyS<N-1>.
-// A port number below 1 never opens.
+// A port number below 1 never opens. OpenDevice opens a device by its path instead.
 //
 // Runs on the dialog's thread only; no lock. No operation waits for bytes that have
 // not arrived: the descriptor is non-blocking.
@@ -26,6 +26,9 @@ public:
     // held by another opener, a setting the device refuses); a failed Open leaves
     // nothing open. On a port that is already open returns 1 and applies nothing.
     int Open(int port, int baud, uint8_t parity, int dataBits, int stopBits);
+    // The same for the device at `path` (/dev/ttyUSB0, /dev/serial/by-id/...), whatever
+    // the device directory; an empty path never opens.
+    int OpenDevice(const std::string& path, int baud, uint8_t parity, int dataBits, int stopBits);
     // Always 1; does nothing on a closed port.
     int Close();
     // Bytes queued in the driver's input buffer; 0 when not open.

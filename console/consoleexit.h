@@ -3,6 +3,9 @@
 
 // OK, SIGINT, SIGTERM and SIGHUP end the console with this code.
 constexpr int kOkExitCode = 1;
+// Exit code when the window cannot be shown: no display, or one the window library
+// cannot open. The same as for a refused option: the command line asked for what cannot be.
+constexpr int kNoDisplayExit = 2;
 // Exit code when --screenshot cannot write its file.
 constexpr int kScreenshotFailedExit = 3;
 

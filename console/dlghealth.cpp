@@ -36,8 +36,14 @@ void CtarvelDlg::ShowLinkToolTips() {
         return LinkSummary(LinkFacts(link).role, m_core.Health(link), now);
     };
     std::string kearfott = summary(ELink::Navigator);
-    if (const CKearfottLink* pKearfott = m_core.Kearfott(); pKearfott && !pKearfott->RawLog().IsLogging())
-        kearfott += "\n" + pKearfott->RawLog().Problem();
+    if (const CKearfottLink* pKearfott = m_core.Kearfott()) {
+        // What is wrong with the raw log now, else the file it last lost, if any: the
+        // frames that went with it are not in the log.
+        const CRawLog& log = pKearfott->RawLog();
+        const std::string& said = log.Problem().empty() ? log.LastFileLost() : log.Problem();
+        if (!said.empty())
+            kearfott += "\n" + said;
+    }
     SetDlgItemToolTip(kIdKearfottPort, kearfott);
     SetDlgItemToolTip(kIdParosciPort, summary(ELink::Depth) + "\n" + summary(ELink::Ctd));
     SetDlgItemToolTip(kIdWinfrogPort, summary(ELink::Position));

@@ -16,8 +16,15 @@ int CtarvelDlg::PortListNumber(int id) {
     return number >= INT_MIN && number <= INT_MAX ? static_cast<int>(number) : 0;
 }
 
+std::string CtarvelDlg::PortListDevice(int id, const std::string& device) {
+    CComboBox list;
+    list.Bind(*this, id);
+    return !device.empty() && list.GetText() == device ? device : std::string();
+}
+
 void CtarvelDlg::OnBnClickedKearfottPort() {
-    m_core.OpenNavigator(PortListNumber(kIdKearfottPortList));
+    m_core.OpenNavigator(PortListNumber(kIdKearfottPortList),
+                         PortListDevice(kIdKearfottPortList, m_settings.kearfottDevice));
 }
 
 void CtarvelDlg::OnBnClickedParosciPort() {
@@ -25,7 +32,8 @@ void CtarvelDlg::OnBnClickedParosciPort() {
 }
 
 void CtarvelDlg::OnBnClickedWinfrogPort() {
-    m_core.OpenPositionLine(PortListNumber(kIdWinfrogPortList));
+    m_core.OpenPositionLine(PortListNumber(kIdWinfrogPortList),
+                            PortListDevice(kIdWinfrogPortList, m_settings.winfrogDevice));
 }
 
 // A field holds whatever the operator typed; the core hands only a complete dotted IPv4

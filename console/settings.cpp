@@ -4,20 +4,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
-#include "suite/statusfile.h"
 #include "comm/ipv4.h"
+#include "console/settingstext.h"
+#include "suite/statusfile.h"
 
 namespace {
 
 // Applies one setting's value; false with the reason in `why` for a value it refuses.
 using ApplyFn = bool (*)(ConsoleSettings& s, const std::string& value, std::string& why);
+
+// A value as a message repeats it: quoted, cut and escaped.
+std::string Quote(std::string_view value) {
+    return "'" + EchoText(value) + "'";
+}
+
+// A decimal number (an exponent allowed; no hexadecimal, no blanks, independent of the
+// locale) that is finite and within lo..hi, and nothing after it.
+bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < lo || value > hi)
+        return false;
+    out = value;
+    return true;
+}
+
+// A whole number in decimal digits within lo..hi, and nothing after it.
+bool ParseWhole(const std::string& text, int lo, int hi, int& out) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < lo || value > hi)
+        return false;
+    out = value;
+    return true;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 template <std::string CoreSettings::*Member>
 bool SetText(ConsoleSettings& s, const std::string& value, std::string&) {
@@ -25,23 +64,42 @@ bool SetText(ConsoleSettings& s, const std::string& value, std::string&) {
     return true;
 }
 
-// A silence limit: a positive, finite number of seconds (fractions allowed).
-template <ELink Link>
-bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) {
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    const double seconds = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0) {
-        why = "'" + value + "' is not a positive number of seconds";
+// A serial device: any path, but a path.
+template <std::string CoreSettings::*Member>
+bool SetDevice(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value.empty()) {
+        why = "needs a device path, such as /dev/ttyUSB0";
         return false;
     }
-    s.silenceS[static_cast<size_t>(Link)] = seconds;
+    s.*Member = value;
+    return true;
+}
+
+// A port list's start-up entry: one of the list's numbers.
+template <int CoreSettings::*Member, PortListRange Range>
+bool SetPort(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (!ParseWhole(value, Range.first, Range.Last(), s.*Member)) {
+        why = Quote(value) + " is not one of the list's ports, " + std::to_string(Range.first) +
+              " to " + std::to_string(Range.Last());
+        return false;
+    }
+    return true;
+}
+
+// A link's silence limit: seconds (fractions allowed) within kMinSilenceS..kMaxSilenceS.
+template <ELink Link>
+bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (!ParseNumber(value, kMinSilenceS, kMaxSilenceS, s.silenceS[static_cast<size_t>(Link)])) {
+        why = Quote(value) + " is not a positive number of seconds from " + Number(kMinSilenceS) +
+              " to " + Number(kMaxSilenceS);
+        return false;
+    }
     return true;
 }
 
 bool SetReconnect(ConsoleSettings& s, const std::string& value, std::string& why) {
     if (value != "on" && value != "off") {
-        why = "'" + value + "' is neither on nor off";
+        why = Quote(value) + " is neither on nor off";
         return false;
     }
     s.bReconnect = value == "on";
@@ -60,15 +118,27 @@ constexpr SiteKey kSiteKeys[] = {
     {"depth-host", SetText<&CoreSettings::depthHost>},
     {"ctd-host", SetText<&CoreSettings::ctdHost>},
     {"serial-dir", SetText<&CoreSettings::serialDir>},
+    {"kearfott-device", SetDevice<&CoreSettings::kearfottDevice>},
+    {"winfrog-device", SetDevice<&CoreSettings::winfrogDevice>},
+    {"kearfott-port", SetPort<&CoreSettings::kearfottPort, kKearfottPorts>},
+    {"parosci-port", SetPort<&CoreSettings::parosciPort, kParosciPorts>},
+    {"winfrog-port", SetPort<&CoreSettings::winfrogPort, kWinfrogPorts>},
     {"status-file", SetText<&CoreSettings::statusFile>},
-    {"nav-silence", SetSeconds<ELink::Navigator>},
-    {"depth-silence", SetSeconds<ELink::Depth>},
-    {"ctd-silence", SetSeconds<ELink::Ctd>},
-    {"position-silence", SetSeconds<ELink::Position>},
+    {LinkFacts(ELink::Navigator).silenceKey, SetSeconds<ELink::Navigator>},
+    {LinkFacts(ELink::Depth).silenceKey, SetSeconds<ELink::Depth>},
+    {LinkFacts(ELink::Ctd).silenceKey, SetSeconds<ELink::Ctd>},
+    {LinkFacts(ELink::Position).silenceKey, SetSeconds<ELink::Position>},
     {"reconnect", SetReconnect},
 };
 
-// The settings that must be dotted IPv4 addresses.
+// The options that exist on the command line only, without their dashes.
+constexpr const char* kCommandLineOnly[] = {
+    "config",           "headless", "open", "check",      "screenshot",
+    "screenshot-after", "track",    "help", "tick-stats",
+};
+
+// The settings that must be dotted IPv4 addresses. They are checked once every source is
+// applied, so that the command line may mend a bad address in the file.
 struct AddressKey {
     const char* key;
     std::string CoreSettings::*member;
@@ -92,7 +162,10 @@ constexpr NamedBit kCheckNames[] = {
     {"gps-aid", kCheckGpsAid},
 };
 
-const SiteKey* FindSiteKey(const std::string& key) {
+// A UTF-8 byte-order mark, which some editors put before the first line.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+const SiteKey* FindSiteKey(std::string_view key) {
     for (const SiteKey& k : kSiteKeys) {
         if (key == k.key)
             return &k;
@@ -100,17 +173,45 @@ const SiteKey* FindSiteKey(const std::string& key) {
     return nullptr;
 }
 
-std::string Trim(const std::string& text) {
+std::vector<std::string> SiteKeyNames() {
+    std::vector<std::string> names;
+    for (const SiteKey& k : kSiteKeys) names.emplace_back(k.key);
+    return names;
+}
+
+// "unknown <what> 'word' (did you mean 'x'?); the <plural> are: a, b, c"
+std::string UnknownName(const char* what, std::string_view word,
+                        const std::vector<std::string>& names, const char* plural) {
+    std::string message = std::string("unknown ") + what + " " + Quote(word);
+    const std::string nearest = NearestName(word, names);
+    if (!nearest.empty())
+        message += " (did you mean '" + nearest + "'?)";
+    return message + "; the " + plural + " are: " + JoinNames(names);
+}
+
+// The message for an argument that is no option; suggests the nearest option.
+std::string UnknownOption(const std::string& arg) {
+    std::vector<std::string> names = SiteKeyNames();
+    names.insert(names.end(), std::begin(kCommandLineOnly), std::end(kCommandLineOnly));
+    const size_t dashes = std::min(arg.find_first_not_of('-'), arg.size());
+    std::string message = "unknown option " + Quote(arg);
+    std::string nearest = dashes > 0 ? NearestName(arg.substr(dashes), names) : std::string();
+    if (!nearest.empty())
+        message += " (did you mean --" + nearest + "?)";
+    return message + "; see --help";
+}
+
+std::string Trim(std::string_view text) {
     const char* blanks = " \t\r\n";
     size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos)
         return "";
     size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 // ORs the bits of a comma-separated list of names into `bits`; false names the first
-// unknown or empty name in `error`.
+// unknown or empty name in `error`, with the names there are.
 template <size_t N>
 bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const char* option,
                    unsigned& bits, std::string& error) {
@@ -125,7 +226,9 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
                 pFound = &n;
         }
         if (pFound == nullptr) {
-            error = std::string("unknown name '") + item + "' in " + option;
+            std::vector<std::string> valid;
+            for (const NamedBit& n : names) valid.emplace_back(n.name);
+            error = std::string(option) + ": " + UnknownName("name", item, valid, "names");
             return false;
         }
         bits |= pFound->bit;
@@ -138,8 +241,9 @@ bool ParseNameList(const std::string& list, const NamedBit (&names)[N], const ch
     return true;
 }
 
-// ORs the links each word of a comma-separated --open list names into `links`; false
-// names the first word that names none in `error`.
+// ORs the links each word of a comma-separated --open list names (a button's, an
+// instrument's or a role's word, or "all": LinksNamedBy) into `links`; false names the
+// first unknown or empty word in `error`, with the words there are.
 bool ParseOpenList(const std::string& list, LinkSet& links, std::string& error) {
     std::stringstream in(list);
     std::string item;
@@ -148,7 +252,7 @@ bool ParseOpenList(const std::string& list, LinkSet& links, std::string& error) 
         item = Trim(item);
         const LinkSet named = LinksNamedBy(item);
         if (named == 0) {
-            error = "unknown name '" + item + "' in --open (one of: " + OpenWords() + ")";
+            error = "--open: " + UnknownName("name", item, OpenWords(), "names");
             return false;
         }
         links |= named;
@@ -166,17 +270,16 @@ constexpr double kMaxScreenshotAfterSeconds = 86400.0;
 
 // Seconds, a decimal number from 0 to a day, as milliseconds; false for anything else.
 bool ParseScreenshotAfter(const std::string& text, int& ms) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double seconds = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !(seconds >= 0.0 && seconds <= kMaxScreenshotAfterSeconds))
+    double seconds = 0.0;
+    if (!ParseNumber(text, 0.0, kMaxScreenshotAfterSeconds, seconds))
         return false;
     ms = static_cast<int>(std::lround(seconds * 1000.0));
     return true;
 }
 
-// Reads the whole file at `path` into `text`. Returns 0, or the errno of the failure: a
-// folder gives EISDIR (a stream would open it and read nothing, in silence).
+// Reads the file at `path` into `text`, at most kMaxSettingsFileBytes. Returns 0, or the
+// errno of the failure: a folder gives EISDIR (a stream would open it and read nothing,
+// in silence), a longer file (or an endless one, /dev/zero) EFBIG.
 int ReadFile(const std::string& path, std::string& text) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -193,6 +296,8 @@ int ReadFile(const std::string& path, std::string& text) {
             break;
         else if (errno != EINTR)
             err = errno;
+        if (content.size() > kMaxSettingsFileBytes)
+            err = EFBIG;
     }
     close(fd);
     if (err == 0)
@@ -200,31 +305,55 @@ int ReadFile(const std::string& path, std::string& text) {
     return err;
 }
 
+// A setting refused once every source was applied, named by where its value came from.
+std::string Refusal(const ConsoleSettings& s, const std::string& key, const std::string& why) {
+    const auto origin = s.origins.find(key);
+    if (origin == s.origins.end())
+        return key + ": " + why;
+    if (origin->second.rfind("--", 0) == 0)
+        return origin->second + ": " + why;
+    return origin->second + ": " + key + ": " + why;
+}
+
 }  // namespace
 
 bool ApplyIniText(const std::string& text, const std::string& origin, ConsoleSettings& s,
                   std::string& error) {
-    std::stringstream in(text);
-    std::string raw;
+    std::string_view rest(text);
+    if (rest.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        rest.remove_prefix(kUtf8Bom.size());
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    while (!rest.empty()) {
         ++lineNo;
-        std::string line = Trim(raw);
+        const size_t end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
+        if (raw.size() > kMaxSettingsLineBytes) {
+            error = where + "a line longer than " + std::to_string(kMaxSettingsLineBytes) +
+                    " bytes: " + Quote(raw);
+            return false;
+        }
+        const std::string line = Trim(StripTrailingComment(raw));
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[')
             continue;
-        size_t eq = line.find('=');
-        const SiteKey* pKey =
-            eq == std::string::npos ? nullptr : FindSiteKey(Trim(line.substr(0, eq)));
-        const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            error = where + "not a 'key = value' line: " + Quote(line);
+            return false;
+        }
+        const std::string key = Trim(std::string_view(line).substr(0, eq));
+        const SiteKey* pKey = FindSiteKey(key);
         if (pKey == nullptr) {
-            error = where + "not a known 'key = value' line: " + line;
+            error = where + UnknownName("key", key, SiteKeyNames(), "keys");
             return false;
         }
         std::string why;
-        if (!pKey->apply(s, Trim(line.substr(eq + 1)), why)) {
+        if (!pKey->apply(s, Trim(std::string_view(line).substr(eq + 1)), why)) {
             error = where + pKey->key + ": " + why;
             return false;
         }
+        s.origins[pKey->key] = origin + ":" + std::to_string(lineNo);
     }
     return true;
 }
@@ -246,7 +375,7 @@ bool ResolveSettings(ConsoleSettings& s, std::string& error) {
     for (const AddressKey& k : kAddressKeys) {
         const std::string& value = s.*(k.member);
         if (!IsDottedIpv4(value)) {
-            error = std::string(k.key) + ": '" + value + "' is not a dotted IPv4 address";
+            error = Refusal(s, k.key, Quote(value) + " is not a dotted IPv4 address");
             return false;
         }
     }
@@ -254,7 +383,7 @@ bool ResolveSettings(ConsoleSettings& s, std::string& error) {
     if (!s.statusFile.empty()) {
         const std::string why = CheckStatusPath(s.statusFile);
         if (!why.empty()) {
-            error = "status-file: " + why;
+            error = Refusal(s, "status-file", why);
             return false;
         }
     }
@@ -300,7 +429,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
         bool bKnown = pKey != nullptr || name == "--config" || name == "--open" ||
                       name == "--check" || name == "--screenshot" || name == "--screenshot-after";
         if (!bKnown) {
-            message = "unknown option '" + args[i] + "' (see --help)";
+            message = UnknownOption(args[i]);
             return ESettingsOutcome::Error;
         }
         if (!bInlineValue) {
@@ -325,8 +454,8 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             }
         } else if (name == "--screenshot-after") {
             if (!ParseScreenshotAfter(value, s.screenshotAfterMs)) {
-                message = "--screenshot-after needs a number of seconds from 0 to 86400, not '" +
-                          value + "'";
+                message = "--screenshot-after needs a number of seconds from 0 to 86400, not " +
+                          Quote(value);
                 return ESettingsOutcome::Error;
             }
             bScreenshotAfter = true;
@@ -337,6 +466,14 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
     // A wait for a screenshot that is never taken would pass without a word.
     if (bScreenshotAfter && s.screenshotPath.empty()) {
         message = "--screenshot-after needs --screenshot";
+        return ESettingsOutcome::Error;
+    }
+    // Without a window nothing else could ever press a link button: a console that ran on
+    // would look started (a service "active") and serve nothing.
+    if (s.bHeadless && s.openLinks == 0 && s.screenshotPath.empty()) {
+        message =
+            "--headless without --open has nothing to open; name the links to open with "
+            "--open (" + JoinNames(OpenWords()) + ")";
         return ESettingsOutcome::Error;
     }
     s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;
@@ -353,6 +490,10 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
         if (err == 0) {
             if (!ApplyIniText(text, configPath, s, message))
                 return ESettingsOutcome::Error;
+        } else if (err == EFBIG) {
+            message = "cannot read the settings file '" + configPath + "': it is longer than " +
+                      std::to_string(kMaxSettingsFileBytes) + " bytes (1 MiB)";
+            return ESettingsOutcome::Error;
         } else if (!bMissingDefault) {
             message = "cannot read the settings file '" + configPath + "': " + std::strerror(err);
             return ESettingsOutcome::Error;
@@ -364,6 +505,7 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
             message = std::string("--") + pKey->key + ": " + why;
             return ESettingsOutcome::Error;
         }
+        s.origins[pKey->key] = std::string("--") + pKey->key;
     }
     if (!ResolveSettings(s, message))
         return ESettingsOutcome::Error;
@@ -382,9 +524,22 @@ std::string SettingsHelp() {
            "  --3datdepth-ip A   start-up address of \"3DatDepth\" (default 127.0.0.4)\n"
            "  --depth-host A     pressure depth feed host (default: the reson-ip setting)\n"
            "  --ctd-host A       CTD feed host (default: the depth host)\n"
+           "  --kearfott-port N  start-up entry of the \"Kearfott Port\" list, 1 to 8\n"
+           "                     (default 1)\n"
+           "  --parosci-port N   start-up entry of the \"Parosci Port\" list (the depth\n"
+           "                     feed's TCP port), 4001 to 4008 (default 4001)\n"
+           "  --winfrog-port N   start-up entry of the \"Winfrog Port\" list, 1 to 8\n"
+           "                     (default 8)\n"
+           "  --kearfott-device PATH\n"
+           "                     the navigator's serial device by path (/dev/ttyUSB0,\n"
+           "                     /dev/serial/by-id/...), added to its list and selected;\n"
+           "                     wins over the port number and --serial-dir\n"
+           "  --winfrog-device PATH\n"
+           "                     the same for the position sentences' serial device\n"
            "  --serial-dir DIR   serial port N is the device DIR/COM<N>\n"
            "                     (default: the system's device of COM N, /dev/ttyS<N-1>)\n"
-           "  --config FILE      read the settings from FILE instead\n"
+           "  --config FILE      read the settings from FILE instead (at most 1 MiB,\n"
+           "                     lines of at most 4096 bytes)\n"
            "\n"
            "Link health (also settings keys):\n"
            "  --nav-silence S       seconds without a navigator frame before its link counts\n"
@@ -392,23 +547,25 @@ std::string SettingsHelp() {
            "  --depth-silence S     the same for pressure depth lines (default 2)\n"
            "  --ctd-silence S       the same for CTD records (default 5)\n"
            "  --position-silence S  the same for position sentences (default 3)\n"
+           "                        each from 0.05 to 3600 seconds\n"
            "  --reconnect on|off    reopen links that were lost, in the background\n"
            "                        (default on; off: a link once open is never closed)\n"
            "  --status-file FILE    rewrite FILE once a second with every link's state, as\n"
-           "                        JSON (see the README)\n"
+           "                        JSON (its fields: STATUS FILE in tarvel(1))\n"
            "\n"
            "Unattended use:\n"
-           "  --headless         run without a window\n"
+           "  --headless         run without a window; needs --open (or --screenshot)\n"
            "  --check BOXES      tick check boxes at start-up: lat-lon-valid, gps-aid\n"
            "  --open LINKS       press link buttons once after start-up: kearfott,\n"
            "                     parosci, winfrog, reson, rock, 3datdepth, or all;\n"
-           "                     always pressed in that order\n"
+           "                     always pressed in that order; or a link by its role:\n"
+           "                     navigator, depth, ctd, position, sonar, robotics, lidar\n"
            "  --track            open the Track window at start-up\n"
            "  --screenshot FILE  write the dialog after start-up to a PNG file and exit;\n"
            "                     with --track the Track window too, to FILE with -track\n"
            "                     before the extension\n"
            "  --screenshot-after SECONDS\n"
-           "                     let the links run this long first (default 0)\n"
+           "                     let the links run this long first, 0 to 86400 (default 0)\n"
            "  --tick-stats       at exit, print to standard error how many timer ticks\n"
            "                     ran and the longest and 99th-percentile time one took,\n"
            "                     the same for the wake-ups that served the links, and\n"
@@ -416,6 +573,8 @@ std::string SettingsHelp() {
            "  -h, --help         show this text\n"
            "\n"
            "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT, SIGTERM or\n"
-           "SIGHUP, 2 for a refused option or setting, 3 when the screenshot cannot be\n"
+           "SIGHUP, 2 for a refused option or setting (a value outside its range, an\n"
+           "unknown key, a settings file too long) or when there is no display for the\n"
+           "window (--headless runs without one), 3 when the screenshot cannot be\n"
            "written.\n";
 }

@@ -1,5 +1,7 @@
 #include "console/tarvelapp.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include "console/screenshotpath.h"
 #include "console/tarveldlg.h"
 #include "platform/application.h"
+#include "platform/displaycheck.h"
 #include "platform/qtreactor.h"
+#include "platform/runtimedir.h"
 #include "suite/consolecore.h"
 #include "suite/pollreactor.h"
 
@@ -21,7 +25,7 @@ namespace {
 // What the console does once its window is up, posted onto the event loop.
 struct StartupActions {
     CtarvelDlg* pDlg;
-    unsigned openLinks;
+    LinkSet openLinks;
     std::string screenshotPath;
     bool bTrack;                   // --track: the Track window opens and is written too
     std::string failedScreenshot;  // the first picture that could not be written
@@ -49,6 +53,20 @@ void TakeScreenshot(void* arg) {
         pActions->failedScreenshot = trackPath;
     pActions->pDlg->EndDialog(pActions->failedScreenshot.empty() ? kScreenshotWritten
                                                                  : kScreenshotFailed);
+}
+
+// The one line for a window that cannot be shown, naming the way to run without one.
+void SayNoWindow(const std::string& why) {
+    std::fprintf(stderr,
+                 "tarvel: cannot show the window: %s; run with --headless to run without one\n",
+                 why.c_str());
+}
+
+// The window library could not start its platform after all (a display that is named but
+// cannot be opened): said as above, instead of the library's abort.
+[[noreturn]] void EndWithoutWindow(const std::string& why) {
+    SayNoWindow(why);
+    ExitConsole(kNoDisplayExit);
 }
 
 // SIGINT, SIGTERM and SIGHUP end the console as OK does.
@@ -81,10 +99,10 @@ int CtarvelApp::Run(int argc, char** argv) {
     }
     if (!settings.serialDir.empty())
         CSerialPort::SetDeviceDirectory(settings.serialDir);
-    // A run without a window and without a picture to take needs no window library:
-    // a plain poll loop serves the links.
-    const bool bWindowLibrary = !settings.bHeadless || !settings.screenshotPath.empty() ||
-                                settings.bTrack;
+    // A run without a window and without a picture to take needs no window library: a
+    // plain poll loop serves the links.
+    const bool bWindowLibrary =
+        !settings.bHeadless || !settings.screenshotPath.empty() || settings.bTrack;
     const int code = bWindowLibrary ? InitInstance(argc, argv, settings) : RunHeadless(settings);
     DiagFlush(kDiagExitFlushMs);
     return code;
@@ -95,7 +113,8 @@ int CtarvelApp::RunHeadless(const ConsoleSettings& settings) {
     CConsoleCore core(settings, reactor);
     core.SetLatLonValid(settings.bCheckLatLonValid);
     core.SetGpsAid(settings.bCheckGpsAid);
-    // SIGINT, SIGTERM and SIGHUP end the console as OK does: the raw log completed, exit 1.
+    // SIGINT, SIGTERM and SIGHUP end the console as OK does: the status file's last write,
+    // the raw log completed, exit code 1.
     reactor.OnTerminationSignal([&core] {
         core.End();
         ExitConsole(kOkExitCode);
@@ -107,7 +126,20 @@ int CtarvelApp::RunHeadless(const ConsoleSettings& settings) {
 
 int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& settings) {
     const bool bScreenshot = !settings.screenshotPath.empty();
-    CApplication app(argc, argv, settings.bHeadless || bScreenshot);
+    const bool bWindowShown = !settings.bHeadless && !bScreenshot;
+    if (bWindowShown) {
+        const std::string why = MissingDisplay(
+            std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        if (!why.empty()) {
+            SayNoWindow(why);
+            return kNoDisplayExit;
+        }
+    }
+    // Without a session's runtime folder the window library would warn on every start.
+    const std::string runtimeProblem = ProvideRuntimeDir(PrivateRuntimeDirPath(geteuid()));
+    if (!runtimeProblem.empty())
+        DiagErr("tarvel: %s\n", runtimeProblem.c_str());
+    CApplication app(argc, argv, !bWindowShown, bWindowShown ? EndWithoutWindow : nullptr);
     // The window library adopts the operator's locale; every number the console prints,
     // shows or sends is written with a decimal point.
     std::setlocale(LC_NUMERIC, "C");

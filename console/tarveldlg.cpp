@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kListColumnWidthPx = 400;
 constexpr int kOkResult = 1;
+const std::string kNoDevice;
 
 }  // namespace
 
@@ -41,23 +42,29 @@ bool CtarvelDlg::OnInitDialog() {
         list.SetMaxRows(kListMaxRows);
     }
 
-    // Each port list holds eight numbers from its first, the settings' entry selected.
-    struct PortList {
+    // The three port lists: their numbers, and the entry selected at start-up; a device
+    // named by path joins its list and is selected instead.
+    const struct {
         int id;
-        int first;
+        PortListRange range;
         int selected;
+        const std::string& device;
+    } portLists[] = {
+        {kIdKearfottPortList, kKearfottPorts, m_settings.kearfottPort, m_settings.kearfottDevice},
+        {kIdParosciPortList, kParosciPorts, m_settings.parosciPort, kNoDevice},
+        {kIdWinfrogPortList, kWinfrogPorts, m_settings.winfrogPort, m_settings.winfrogDevice},
     };
-    const PortList portLists[] = {
-        {kIdKearfottPortList, 1, m_settings.kearfottPort},
-        {kIdParosciPortList, 4001, m_settings.parosciPort},
-        {kIdWinfrogPortList, 1, m_settings.winfrogPort},
-    };
-    constexpr int kPortListEntries = 8;
-    for (const PortList& ports : portLists) {
+    for (const auto& ports : portLists) {
         CComboBox combo;
         combo.Bind(*this, ports.id);
-        for (int i = 0; i < kPortListEntries; ++i) combo.AddString(std::to_string(ports.first + i));
-        combo.SetCurSel(ports.selected - ports.first);
+        for (int i = 0; i < ports.range.count; ++i)
+            combo.AddString(std::to_string(ports.range.first + i));
+        if (!ports.device.empty()) {
+            combo.AddString(ports.device);
+            combo.SelectString(ports.device);
+        } else {
+            combo.SelectString(std::to_string(ports.selected));
+        }
     }
 
     const struct {
@@ -162,7 +169,7 @@ void CtarvelDlg::OnNavigatorText(const char* text) {
     m_listNav.InsertTop(text);
 }
 
-void CtarvelDlg::OnPositionFix(const char* sentence) {
+void CtarvelDlg::OnPositionSentence(const char* sentence) {
     m_listWinfrog.InsertTop(sentence);
 }
 

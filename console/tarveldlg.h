@@ -70,7 +70,7 @@ protected:
 private:
     // ICoreView
     void OnNavigatorText(const char* text) override;
-    void OnPositionFix(const char* sentence) override;
+    void OnPositionSentence(const char* sentence) override;
     void OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) override;
     void OnCommandCycle(const CommandCycle& cycle) override;
     void OnLinksChanged() override;
@@ -103,6 +103,9 @@ private:
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
+    // `device` when port list `id` shows it (a device named by path is selected), else
+    // empty: the list's number names the port.
+    std::string PortListDevice(int id, const std::string& device);
 
     ConsoleSettings m_settings;
     CConsoleCore& m_core;

@@ -11,18 +11,25 @@ constexpr LineFormat kCtdRecordFormat{'\0', kCtdRecordMax};
 
 class CCtdFeed {
 public:
-    // Calls onRecord(const float ctd[7], double salinity) for every record these bytes
-    // complete whose seven numbers all scan, in order; a record that does not scan whole
-    // is dropped without a call, so it changes nothing. Salinity is computed from the
-    // record's temperature, conductivity (S/m, taken as mS/cm times ten) and pressure.
-    // Never waits; a record that is still arriving is kept for the next call.
-    template <class Fn>
-    void Feed(const char* p, size_t n, Fn&& onRecord) {
-        m_records.Feed(p, n, [&](const char* record, int) {
+    // For every record these bytes complete, in order, calls one of
+    //   onRecord(const float ctd[7], double salinity): a record that passed its check
+    //     (ConvertCtdRecord), with the salinity computed from its temperature, conductivity
+    //     (S/m, taken as mS/cm times ten) and pressure;
+    //   onRefused(const char* record, int length, const char* why): a record that failed
+    //     it, `record` terminated and valid during the call only.
+    // A record of blanks alone gives no call. Never waits; a record that is still arriving
+    // is kept for the next call.
+    template <class Fn, class RefusedFn>
+    void Feed(const char* p, size_t n, Fn&& onRecord, RefusedFn&& onRefused) {
+        m_records.Feed(p, n, [&](const char* record, int length) {
             float ctd[kCtdValues];
             double salinity;
-            if (ConvertCtdRecord(record, ctd, salinity))
+            const char* why = nullptr;
+            const int conversion = ConvertCtdRecord(record, ctd, salinity, &why);
+            if (conversion > 0)
                 onRecord(static_cast<const float*>(ctd), salinity);
+            else if (conversion < 0)
+                onRefused(record, length, why);
         });
     }
     void Reset() { m_records.Reset(); }

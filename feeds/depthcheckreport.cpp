@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "comm/diagout.h"
-
 namespace {
 
-void SayOnStandardError(const std::string& line) {
-    DiagErr("%s\n", line.c_str());
-}
+constexpr const char* kWhat = "pressure depth line";
+constexpr const char* kOutcome = "not used for aiding or relayed";
 
 // The line said for an implausible depth.
 std::string Text(double metres, EDepthCheck check) {
@@ -30,19 +27,19 @@ std::string Text(double metres, EDepthCheck check) {
 
 }  // namespace
 
-CDepthCheckReport::CDepthCheckReport() : m_say(SayOnStandardError) {}
+CDepthCheckReport::CDepthCheckReport() : m_report(kWhat, kOutcome) {}
 
-CDepthCheckReport::CDepthCheckReport(Say say) : m_say(std::move(say)) {}
+CDepthCheckReport::CDepthCheckReport(Say say) : m_report(kWhat, kOutcome, std::move(say)) {}
 
 EDepthCheck CDepthCheckReport::Check(double metres) {
     const EDepthCheck check = CheckDepth(metres);
-    if (check == EDepthCheck::Plausible) {
-        m_bInRun = false;
-        return check;
-    }
-    ++m_implausible;
-    if (!m_bInRun)
-        m_say(Text(metres, check));
-    m_bInRun = true;
+    if (check == EDepthCheck::Plausible)
+        m_report.Accept();
+    else
+        m_report.RefuseSaying([&] { return Text(metres, check); });
     return check;
+}
+
+void CDepthCheckReport::RefuseLine(const char* line, size_t length, const char* why) {
+    m_report.Refuse(line, length, why);
 }

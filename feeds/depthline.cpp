@@ -5,14 +5,39 @@
 #include <cstring>
 
 #include "feeds/clocalescope.h"
+#include "feeds/plaindecimal.h"
 
-int ScanDepthLine(const char* line, double& bar) {
-    if (std::strncmp(line, "*0001", 5) != 0 || line[5] == '\0')
+namespace {
+
+// Why the text from a depth line's number on is no reading; null when it is one.
+const char* NumberRefusal(const char* number) {
+    const char* const end = PlainDecimalEnd(number);
+    if (end == nullptr)
+        return *number == '\n' || *number == '\0' ? "no number" : "not a plain number";
+    const char* const rest = SkipBlanks(end);
+    if (*rest == '\0')
+        return "no line end after the number";  // a zero byte in the line, or no line feed
+    return *rest == '\n' ? nullptr : "more than a number on its line";
+}
+
+}  // namespace
+
+int ScanDepthLine(const char* line, double& bar, const char** pWhy) {
+    if (std::strncmp(line, "*0001", 5) != 0)
         return 0;
-    CClocaleScope cLocale;
-    double value;
-    if (std::sscanf(line + 6, "%lf", &value) != 1)
-        return 0;
+    const char* const number = line[5] == '\0' ? line + 5 : SkipBlanks(line + 6);
+    const char* why = NumberRefusal(number);
+    double value = 0.0;
+    if (why == nullptr) {
+        CClocaleScope cLocale;
+        if (std::sscanf(number, "%lf", &value) != 1)
+            why = "not a plain number";
+    }
+    if (why != nullptr) {
+        if (pWhy != nullptr)
+            *pWhy = why;
+        return -1;
+    }
     bar = value;
     return 1;
 }

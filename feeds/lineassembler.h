@@ -12,8 +12,9 @@
 // without a line feed is dropped, and so is everything up to the next start byte.
 //
 // Without a start byte (CTD records) every byte may begin a record, which ends at a line
-// feed or, when maxLength bytes have come without one, right there: a peer that pads its
-// records to that length without line feeds is still read record by record.
+// feed or, when maxLength bytes have come without one, right there: a stream without line
+// feeds costs bounded memory and is cut record by record, and the record check
+// (ctdrecord.h) refuses each such cut record.
 #pragma once
 
 #include <algorithm>

@@ -12,19 +12,26 @@ constexpr LineFormat kWinfrogSentenceFormat{'$', kWinfrogLineCap - 1};
 
 class CWinfrogFeed {
 public:
-    // Calls onSentence(const char* sentence, int length, double lat, double lon) for
-    // every sentence these bytes complete whose sixteen fields all scan, in order
-    // (`sentence` terminated, its line feed included, valid during the call only). A
-    // sentence that does not scan, is cut by the next '$' or runs past 255 bytes is
-    // dropped without a call. Never waits; a sentence that is still arriving is kept for
-    // the next call.
-    template <class Fn>
-    void Feed(const char* p, size_t n, Fn&& onSentence) {
+    // For every sentence these bytes complete whose sixteen fields all scan, in order,
+    // calls one of (`sentence` terminated, its line feed included, valid during the call
+    // only)
+    //   onSentence(const char* sentence, int length, double lat, double lon): its position
+    //     passed its check (ScanWinfrogSentence), and is a fix;
+    //   onRefused(const char* sentence, int length, const char* why): it failed it.
+    // A sentence that does not scan, is cut by the next '$' or runs past 255 bytes is
+    // dropped without a call: it is no position sentence. Never waits; a sentence that is
+    // still arriving is kept for the next call.
+    template <class Fn, class RefusedFn>
+    void Feed(const char* p, size_t n, Fn&& onSentence, RefusedFn&& onRefused) {
         m_sentences.Feed(p, n, [&](const char* sentence, int length) {
             double lat;
             double lon;
-            if (ScanWinfrogSentence(sentence, lat, lon))
+            const char* why = nullptr;
+            const int scan = ScanWinfrogSentence(sentence, lat, lon, &why);
+            if (scan > 0)
                 onSentence(sentence, length, lat, lon);
+            else if (scan < 0)
+                onRefused(sentence, length, why);
         });
     }
     void Reset() { m_sentences.Reset(); }

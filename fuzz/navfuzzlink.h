@@ -17,9 +17,16 @@
 // Puts libFuzzer's -close_fd_mask=<mask> first among the arguments, so that what the
 // link prints stays out of the fuzzer's report (sanitizer reports still print) and a flag
 // given on the command line wins; the link's diagnostic lines are thrown away unwritten,
-// so the target stays single-threaded. Then makes a link over a closed port. The link opens its
+// so the target stays single-threaded. Then makes a link. The link opens its
 // raw log in the current directory, so it is made in a folder of its own, which is removed
 // at once: a run leaves nothing behind.
+// The port the fuzz link is served through: never opened, so every read and write of it
+// does nothing.
+inline CSerialPort& ClosedFuzzPort() {
+    static CSerialPort s_closedPort;
+    return s_closedPort;
+}
+
 inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdMask) {
     static std::vector<char*> s_args(*argv, *argv + *argc);
     static std::string s_quiet;
@@ -35,8 +42,7 @@ inline CKearfottLink* MakeFuzzLink(int* argc, char*** argv, const char* closeFdM
     if (mkdtemp(dir.data()) == nullptr)
         std::abort();
     std::filesystem::current_path(dir);
-    static CSerialPort s_closedPort;
-    CKearfottLink* pLink = new CKearfottLink(&s_closedPort);
+    CKearfottLink* pLink = new CKearfottLink();
     std::filesystem::current_path(here);
     std::filesystem::remove_all(dir);
     return pLink;

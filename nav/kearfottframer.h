@@ -3,7 +3,9 @@
 // Bytes are fed as they are read, in chunks of any size; a frame split over any number of
 // chunks completes when its last byte comes, and nothing ever waits for bytes that have
 // not arrived. The state between chunks is the frame begun so far (at most one frame,
-// kKearfottMaxFrame bytes), so a stream of any length costs bounded memory.
+// short of its last byte: kMaxPending bytes), so a stream of any length costs bounded
+// memory. Each byte fed goes into at most one accepted frame (an accepted frame's bytes are
+// dropped), so the frames one Feed of n bytes accepts hold at most kMaxPending + n bytes.
 //
 // Bytes before a sync byte (0xAA) are dropped without a report: a stream joined in the
 // middle of a frame, or line noise, just resynchronises. A frame is judged when its byte
@@ -65,8 +67,10 @@ public:
         m_len = 0;
     }
 
-    // Bytes of the frame begun so far (0 when hunting).
+    // Bytes of the frame begun so far (0 when hunting); never more than kMaxPending
+    // between Feeds.
     size_t Pending() const { return m_len; }
+    static constexpr size_t kMaxPending = kKearfottMaxFrame - 1;
     // Bytes that must still come before anything can be judged: the rest of the frame
     // begun so far once its byte count is known, else what the shortest frame (sync, ID,
     // a count of 0, checksum) still lacks.

@@ -1,6 +1,7 @@
 #include "nav/kearfottlink.h"
 
 #include <cstring>
+#include <utility>
 
 #include "comm/diagout.h"
 #include "nav/dvlpayload.h"
@@ -12,40 +13,51 @@ static_assert(sizeof(CKearfottLink::m_msg7Text) == kKearfottTextSize);
 static_assert(sizeof(CKearfottLink::m_msg9Text) == kKearfottTextSize);
 static_assert(sizeof(CKearfottLink::m_msg11Text) == kKearfottTextSize);
 
-CKearfottLink::CKearfottLink(CSerialPort* pPort)
-    : m_pPort(pPort),
-      m_dvl{},
+CKearfottLink::CKearfottLink(bool bOpenRawLog)
+    : m_dvl{},
       m_msg7Text{},
       m_msg9Text{},
       m_msg11Text{},
-      m_rawLog(kKearfottRawLogName) {
+      m_rawLog(kKearfottRawLogName, {}, {}, bOpenRawLog) {
     ClearData();
 }
 
 CKearfottLink::~CKearfottLink() = default;
 
-int CKearfottLink::ReadFrames() {
+void CKearfottLink::SetReadFunction(ReadFn read) {
+    m_read = std::move(read);
+}
+
+int CKearfottLink::ReadFrames(CSerialPort& port) {
     uint8_t bytes[kPollBytes];
-    const int got = m_pPort->Read(bytes, kPollBytes);
+    int got = 0;
+    if (m_read) {
+        got = m_read(bytes, kPollBytes);
+    } else {
+        got = port.Read(bytes, kPollBytes);
+        if (got == 0 && port.IsGone())
+            got = -1;
+    }
     if (got > 0) {
         m_framer.Feed(bytes, static_cast<size_t>(got), *this);
         // A frame trickling in at line pace then wakes the window once, when it is whole,
         // not for every piece.
-        m_pPort->SetReadinessThreshold(static_cast<int>(m_framer.BytesToJudge()));
+        port.SetReadinessThreshold(static_cast<int>(m_framer.BytesToJudge()));
     }
     if (m_batchFrames > 0)
         m_rawLog.Append(m_batch, m_batchBytes, m_batchLengths, static_cast<int>(m_batchFrames));
-    if (got == 0 && m_pPort->IsGone()) {
+    if (got < 0) {
         m_framer.Abandon(*this);
         return -1;
     }
     return got;
 }
 
-void CKearfottLink::OnFrame(const KearfottMsg&, const uint8_t* frame, size_t length) {
+void CKearfottLink::OnFrame(const KearfottMsg& msg, const uint8_t* frame, size_t length) {
     std::memcpy(m_batch + m_batchBytes, frame, length);
     m_batchBytes += length;
-    m_batchLengths[m_batchFrames++] = static_cast<uint16_t>(length);
+    m_batchLengths[m_batchFrames] = static_cast<uint16_t>(length);
+    m_batchMsgs[m_batchFrames++] = msg;
     ++m_framesAccepted;
 }
 
@@ -68,9 +80,9 @@ void CKearfottLink::LogRaw(const KearfottMsg& msg) {
     m_rawLog.Append(frame, BuildKearfottFrame(msg, frame));
 }
 
-int CKearfottLink::SendMsg(const KearfottMsg& msg) {
+int CKearfottLink::SendMsg(CSerialPort& port, const KearfottMsg& msg) {
     uint8_t frame[kKearfottMaxFrame];
-    m_pPort->Write(frame, static_cast<int>(BuildKearfottFrame(msg, frame)));
+    port.Write(frame, static_cast<int>(BuildKearfottFrame(msg, frame)));
     return 1;
 }
 
@@ -142,18 +154,18 @@ void CKearfottLink::ClearData() {
     m_bMsg7Pending = 0;
 }
 
-int CKearfottLink::SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid,
+int CKearfottLink::SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon, int bDepthValid,
                                         double depth, int bSalinityValid, double salinity,
                                         int bGpsAid, int bDopAid, int bDopPing) {
-    return SendOpInputMsg(MakeOpInput(m_opInput, bPosValid, lat, lon, bDepthValid, depth,
+    return SendOpInputMsg(port, MakeOpInput(m_opInput, bPosValid, lat, lon, bDepthValid, depth,
                                       bSalinityValid, salinity, bGpsAid, bDopAid, bDopPing));
 }
 
-int CKearfottLink::SendOpInputMsg(const OpInput& in) {
+int CKearfottLink::SendOpInputMsg(CSerialPort& port, const OpInput& in) {
     m_opInput = in;
     KearfottMsg msg{};
     msg.id = kOpInputMsgId;
     msg.byteCnt = static_cast<uint8_t>(PackOpInputPayload(in, msg.data));
     msg.checksum = static_cast<uint8_t>(ComputeChecksum(msg));
-    return SendMsg(msg);
+    return SendMsg(port, msg);
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "comm/serialport.h"
 #include "nav/kearfottframer.h"
@@ -23,12 +24,14 @@ constexpr const char* kKearfottRawLogName = "kearfottRaw.out";
 
 class CKearfottLink {
 public:
-    // Keeps `pPort` (not owned, never null), clears the records and opens the raw log
-    // in the current directory for appending, created when missing. The log is held
+    // Clears the records and opens the raw log in the current directory for appending,
+    // created when missing (with bOpenRawLog false, not before StartRawLog). The link
+    // holds no port: each call that reads or writes the
+    // line is given it, so the port stays its owner's alone. The log is held
     // exclusively: while another link (in this or any process) holds it, or it cannot be
     // written, this link still reads, decodes and relays, and the raw log says so on
     // standard error and keeps trying (see CRawLog).
-    explicit CKearfottLink(CSerialPort* pPort);
+    explicit CKearfottLink(bool bOpenRawLog = true);
     ~CKearfottLink();  // closes the raw log
     CKearfottLink(const CKearfottLink&) = delete;
     CKearfottLink& operator=(const CKearfottLink&) = delete;
@@ -39,7 +42,7 @@ public:
     // milliseconds however hostile the bytes) and leaves the rest to the next call.
     static constexpr int kPollBytes = 4096;
 
-    // Serves the port once: one read of what has arrived, cut into frames together with
+    // Serves `port` once: one read of what has arrived, cut into frames together with
     // the frame an earlier call left unfinished; every accepted frame of this call is
     // appended to the raw log (one write for all of them) before any is dispatched; then
     // each is dispatched (HandleMsg) in order of arrival and onMsg(msg) is called right
@@ -49,25 +52,32 @@ public:
     // Reports a bad checksum on standard output; the frame is neither logged nor
     // dispatched. Never waits.
     template <class Fn>
-    int Poll(Fn&& onMsg) {
-        const int got = ReadFrames();
-        KearfottMsg msg;
-        size_t at = 0;
+    int Poll(CSerialPort& port, Fn&& onMsg) {
+        const int got = ReadFrames(port);
         for (size_t i = 0; i < m_batchFrames; ++i) {
-            at += ReadKearfottFrame(m_batch + at, msg);
+            const KearfottMsg& msg = m_batchMsgs[i];
             HandleMsg(msg);
-            onMsg(static_cast<const KearfottMsg&>(msg));
+            onMsg(msg);
         }
         m_batchFrames = 0;
         m_batchBytes = 0;
         return got;
     }
+    // How the link takes bytes from its line: at most `limit` bytes that have arrived into
+    // `buf`; 0 when none have (or the port is closed), -1 when the line's device has gone.
+    // By default one read of the port (CSerialPort::Read, and IsGone after a read of
+    // nothing); a test or a fuzz target hands out bytes of its own instead.
+    using ReadFn = std::function<int(uint8_t* buf, int limit)>;
+    // Replaces the port's reads; an empty function restores them. Writes and the readiness
+    // threshold still go to the port.
+    void SetReadFunction(ReadFn read);
+
     int ComputeChecksum(const KearfottMsg& msg) const;
     // Appends the frame of msg to the raw log, whole or not at all (see CRawLog, which
     // reports a log that cannot be written).
     void LogRaw(const KearfottMsg& msg);
-    // Writes the frame of msg (checksum already set) to the port; always 1.
-    int SendMsg(const KearfottMsg& msg);
+    // Writes the frame of msg (checksum already set) to `port`; always 1.
+    int SendMsg(CSerialPort& port, const KearfottMsg& msg);
     // Dispatch of one checked message: 1 for a known ID, 0 for an unknown one, which is
     // reported on standard output with its payload as text.
     int HandleMsg(const KearfottMsg& msg);
@@ -80,13 +90,15 @@ public:
     void ClearData();
 
     // Fills m_opInput from the aiding values and command flags (see MakeOpInput) and
-    // sends message ID 4; returns 1.
-    int SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid, double depth,
+    // sends message ID 4 on `port`; returns 1.
+    int SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon, int bDepthValid, double depth,
                              int bSalinityValid, double salinity, int bGpsAid, int bDopAid,
                              int bDopPing);
-    // Copies `in` into m_opInput and sends it as message ID 4; returns 1.
-    int SendOpInputMsg(const OpInput& in);
+    // Copies `in` into m_opInput and sends it as message ID 4 on `port`; returns 1.
+    int SendOpInputMsg(CSerialPort& port, const OpInput& in);
 
+    // Opens the raw log of a link made with bOpenRawLog false; once.
+    void StartRawLog() { m_rawLog.Start(); }
     // The raw log: whether it is being written, and its counts and problem for the window.
     const CRawLog& RawLog() const { return m_rawLog; }
     CRawLog& RawLog() { return m_rawLog; }
@@ -94,7 +106,6 @@ public:
     int64_t FramesAccepted() const { return m_framesAccepted; }
     int64_t ChecksumErrors() const { return m_checksumErrors; }
 
-    CSerialPort* m_pPort;
     NavData m_nav;
     RawNav m_rawNav;
     DvlData m_dvl;
@@ -117,17 +128,28 @@ private:
     void OnBadChecksum(const KearfottMsg& msg);
     void OnCutFrame(int got, int expected);
 
-    // One read into the framer; the accepted frames land in the batch and are logged.
-    int ReadFrames();
+    // One read of `port` into the framer; the accepted frames land in the batch and are
+    // logged.
+    int ReadFrames(CSerialPort& port);
 
+    ReadFn m_read;
     CRawLog m_rawLog;
     CKearfottFramer m_framer;
-    // The frames accepted by one Poll, back to back as on the wire, and the length of
-    // each. A read of kPollBytes holds at most kPollBytes / 4 whole frames plus the end of
-    // one begun earlier.
-    uint8_t m_batch[kPollBytes + kKearfottMaxFrame];
+    // The frames accepted by one Poll, back to back as on the wire for the raw log, the
+    // length of each, and each as the framer read it, for the dispatch (a frame is parsed
+    // once). Sized for the worst any line can do: the frames come out of one read's bytes
+    // (kPollBytes at most) and the frame an earlier read left unfinished, which the framer
+    // judges again with them (kMaxPending bytes at most; a false frame there can hide many
+    // short ones). The framer puts each byte into one accepted frame at most, so the
+    // frames hold kBatchBytes at most and, kKearfottMinFrame bytes or more each, number
+    // kBatchFrames at most, however the reads cut the stream. Sizing the tables for that
+    // keeps every frame of a Poll in one write to the raw log, with no check to get wrong.
+    static constexpr size_t kBatchBytes = kPollBytes + CKearfottFramer::kMaxPending;
+    static constexpr size_t kBatchFrames = kBatchBytes / kKearfottMinFrame;
+    uint8_t m_batch[kBatchBytes];
     size_t m_batchBytes = 0;
-    uint16_t m_batchLengths[kPollBytes / 4 + 1];
+    uint16_t m_batchLengths[kBatchFrames];
+    KearfottMsg m_batchMsgs[kBatchFrames];
     size_t m_batchFrames = 0;
     int64_t m_framesAccepted = 0;
     int64_t m_checksumErrors = 0;

@@ -10,6 +10,7 @@
 
 constexpr uint8_t kKearfottSync = 0xAA;
 constexpr size_t kKearfottMaxFrame = 255 + 4;
+constexpr size_t kKearfottMinFrame = 0 + 4;
 
 struct KearfottMsg {
     uint8_t id;

@@ -33,17 +33,46 @@ std::string CutOff(int fd, off_t part) {
     return ftruncate(fd, st.st_size - part) == 0 ? "" : std::strerror(errno);
 }
 
+enum class EPlace { InPlace, Deleted, Replaced, Unknown };
+
+// Whether `path` still names the file open on `fd`. A path that names nothing (or whose
+// folder has gone) names another file; one that cannot be looked up for another reason
+// (a folder made unreadable) tells nothing, and the open file is kept.
+EPlace PlaceOf(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    if (fstat(fd, &open) != 0)
+        return EPlace::Unknown;
+    if (stat(path.c_str(), &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EPlace::Deleted : EPlace::Unknown;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? EPlace::InPlace
+                                                                      : EPlace::Replaced;
+}
+
 void SayOnStandardError(const std::string& line) {
     DiagErr("%s\n", line.c_str());
 }
 
 }  // namespace
 
-CRawLog::CRawLog(const std::string& path, NowFn now, SayFn say)
+CRawLog::CRawLog(const std::string& path, NowFn now, SayFn say, bool bOpenNow)
     : m_path(AbsolutePath(path)),
+      m_bStarted(bOpenNow),
       m_now(now ? std::move(now) : NowFn(Clock::now)),
       m_say(say ? std::move(say) : SayFn(SayOnStandardError)),
       m_write(::write) {
+    if (m_bStarted) {
+        Open(m_now());
+    } else {
+        m_problem = "raw log " + m_path + ": not opened yet; frames are not being logged";
+    }
+}
+
+void CRawLog::Start() {
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
+    m_problem.clear();
     Open(m_now());
 }
 
@@ -85,6 +114,7 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
     const int err = written < n ? errno : 0;
     if (err == 0) {
         m_logged += frameCount;
+        m_sinceCheck += frameCount;
         if (m_problemKind != EProblem::None)
             Recover();
         return frameCount;
@@ -104,17 +134,49 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
             reason += "; the frame written in part could not be cut off: " + why;
     }
     m_logged += whole;
+    m_sinceCheck += whole;
     Lose(frameCount - whole);
     // The descriptor is given up: one that a remount or a device error broke stays
-    // broken, and the retry opens the file afresh.
-    Close();
+    // broken, and the retry opens the file afresh. A file that is no longer at the path
+    // took the frames since the last check with it.
+    if (!LetGoIfMoved(nullptr))
+        Close();
     Fail(EProblem::Write, reason, now);
     return whole;
 }
 
 void CRawLog::Retry(Clock::time_point now) {
-    if (m_fd < 0 && now >= m_nextRetry)
+    if (!m_bStarted)
+        return;
+    if (m_fd >= 0) {
+        if (LetGoIfMoved("opening the path again"))
+            Open(now);
+        return;
+    }
+    if (now >= m_nextRetry)
         Open(now);
+}
+
+bool CRawLog::LetGoIfMoved(const char* then) {
+    const EPlace place = PlaceOf(m_fd, m_path);
+    if (place == EPlace::Unknown)
+        return false;
+    if (place == EPlace::InPlace) {
+        m_sinceCheck = 0;
+        m_moved.clear();
+        return false;
+    }
+    const long long lost = m_sinceCheck;
+    m_sinceCheck = 0;
+    m_logged -= lost;
+    m_lost += lost;
+    ++m_filesLost;
+    m_lastMoved = "raw log " + m_path + ": " + (place == EPlace::Deleted ? "deleted" : "replaced") +
+                  " while open; " + std::to_string(lost) + " frames were not logged";
+    m_moved = m_lastMoved;
+    m_say("tarvel: " + m_lastMoved + (then != nullptr ? std::string("; ") + then : ""));
+    Close();
+    return true;
 }
 
 bool CRawLog::Open(Clock::time_point now) {
@@ -131,6 +193,7 @@ bool CRawLog::Open(Clock::time_point now) {
         return false;
     }
     m_fd = fd;
+    m_sinceCheck = 0;
     // After a write failure the log is not working again until a write goes through.
     if (m_problemKind == EProblem::Open)
         Recover();

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
+#include <vector>
 
 #include "platform/terminationpipe.h"
 
@@ -11,13 +12,60 @@ namespace {
 
 CApplication* s_pApplication = nullptr;
 
+// The window library's messages while its QApplication is being made. Those about its
+// platform ("qt.qpa.*") are held: a failed start turns them into the one line of
+// onNoWindow, a good one passes them on as they came. Main thread only, during the
+// constructor.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+struct StartWatch {
+    QtMessageHandler previous = nullptr;
+    CApplication::NoWindowFn onNoWindow = nullptr;
+    std::vector<HeldMessage> held;
+};
+StartWatch* s_pStartWatch = nullptr;
+
+void PassOn(QtMsgType type, const char* category, const QString& text) {
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
+    s_pStartWatch->previous(type, context, text);
+}
+
+void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string category = context.category != nullptr ? context.category : "";
+    if (type == QtFatalMsg) {
+        const QString why = s_pStartWatch->held.empty() ? text : s_pStartWatch->held[0].text;
+        s_pStartWatch->onNoWindow(why.section('\n', 0, 0).trimmed().toStdString());
+    }
+    if (category.rfind("qt.qpa", 0) == 0) {
+        s_pStartWatch->held.push_back({type, category, text});
+        return;
+    }
+    PassOn(type, category.c_str(), text);
+}
+
 }  // namespace
 
-CApplication::CApplication(int& argc, char** argv, bool bHeadless) : m_bHeadless(bHeadless) {
+CApplication::CApplication(int& argc, char** argv, bool bHeadless, NoWindowFn onNoWindow)
+    : m_bHeadless(bHeadless) {
     if (bHeadless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    m_pApp = std::make_unique<QApplication>(argc, argv);
+    if (onNoWindow != nullptr) {
+        StartWatch watch;
+        watch.onNoWindow = onNoWindow;
+        s_pStartWatch = &watch;
+        watch.previous = qInstallMessageHandler(WatchStart);
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(watch.previous);
+        for (const HeldMessage& message : watch.held)
+            PassOn(message.type, message.category.c_str(), message.text);
+        s_pStartWatch = nullptr;
+    } else {
+        m_pApp = std::make_unique<QApplication>(argc, argv);
+    }
     // Dialogs run their own loops; hiding the last one must not stop a loop further out.
     QApplication::setQuitOnLastWindowClosed(false);
     s_pApplication = this;

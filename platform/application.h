@@ -3,14 +3,23 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QApplication;
 class CTerminationPipe;
 
 class CApplication {
 public:
+    // Called, instead of the window library's abort, when the library cannot start its
+    // platform (no display it can open, a platform that does not exist); `why` is the
+    // library's first complaint about it. Must not return.
+    using NoWindowFn = void (*)(const std::string& why);
+
     // bHeadless: run without a display (the window library's offscreen platform).
-    CApplication(int& argc, char** argv, bool bHeadless);
+    // onNoWindow: see NoWindowFn; null leaves the library's abort. While the library
+    // starts, its complaints about the platform are held back, and are said only when it
+    // starts after all.
+    CApplication(int& argc, char** argv, bool bHeadless, NoWindowFn onNoWindow = nullptr);
     ~CApplication();
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;

@@ -30,6 +30,18 @@ void CComboBox::SetCurSel(int index) {
     }
 }
 
+bool CComboBox::SelectString(const std::string& text) {
+    if (m_pCombo == nullptr) {
+        return false;
+    }
+    const int index = m_pCombo->findText(QString::fromStdString(text), Qt::MatchExactly);
+    if (index < 0) {
+        return false;
+    }
+    m_pCombo->setCurrentIndex(index);
+    return true;
+}
+
 std::string CComboBox::GetText() const {
     return m_pCombo != nullptr ? m_pCombo->currentText().toStdString() : std::string();
 }

@@ -65,6 +65,9 @@ public:
     void Bind(CDialog& dlg, int id);
     void AddString(const std::string& text);  // kept in sorted order
     void SetCurSel(int index);
+    // Selects the entry whose text is exactly `text`; false, changing nothing, when no
+    // entry has it.
+    bool SelectString(const std::string& text);
     std::string GetText() const;  // the editable field's current text
     void SetText(const std::string& text);
 

@@ -39,6 +39,11 @@ public:
     bool IsReady() const { return m_pSocket->IsReady(); }
     // True while the sonar host's datagrams are failing (see CNetSocket::IsSendFailing).
     bool IsSendFailing() const { return m_pSocket->IsSendFailing(); }
+    // The errno of the last failed send, and of the last failed open.
+    int LastSendError() const { return m_pSocket->LastSendError(); }
+    int LastOpenError() const { return m_pSocket->LastConnectError(); }
+    // The sonar host as "a.b.c.d:port", for what is said.
+    std::string Peer() const { return m_address + ":" + std::to_string(m_port); }
     // Datagrams handed to the socket and sent, since the client was made.
     long long Sent() const { return m_sent; }
 

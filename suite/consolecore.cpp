@@ -19,11 +19,6 @@ CLinkHealth::Clock::time_point SteadyNow() {
     return CLinkHealth::Clock::now();
 }
 
-CLinkHealth::Clock::duration Seconds(double seconds) {
-    return std::chrono::duration_cast<CLinkHealth::Clock::duration>(
-        std::chrono::duration<double>(seconds));
-}
-
 // A number outside the TCP ports becomes 0, which never connects, rather than wrapping
 // round to some other port.
 int TcpPort(int number) {
@@ -66,14 +61,15 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
           reactor, [this] { return Now(); }, Waker([this] { m_position.Serve(); }),
           [this](const char* sentence, int length, double lat, double lon) {
               OnSentence(sentence, length, lat, lon);
-          }),
+          },
+          [this](const char* sentence, int length) { OnRefusedSentence(sentence, length); }),
       m_sonar([this] { return Now(); }),
       m_pose([this] { return Now(); }),
       m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })) {
-    m_navigator.SetSilence(Seconds(settings.SilenceS(ELink::Navigator)));
-    m_depth.SetSilence(Seconds(settings.SilenceS(ELink::Depth)));
-    m_ctd.SetSilence(Seconds(settings.SilenceS(ELink::Ctd)));
-    m_position.SetSilence(Seconds(settings.SilenceS(ELink::Position)));
+    m_navigator.SetSilence(SilenceDuration(settings.SilenceS(ELink::Navigator)));
+    m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
+    m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
+    m_position.SetSilence(SilenceDuration(settings.SilenceS(ELink::Position)));
     m_navigator.SetReconnect(settings.bReconnect);
     m_position.SetReconnect(settings.bReconnect);
     m_depth.SetReconnect(settings.bReconnect);
@@ -83,7 +79,7 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
 
 CConsoleCore::~CConsoleCore() {
     m_reactor.StopTicks();
-    ReportTickStats();
+    End();
 }
 
 void CConsoleCore::SetClock(NowFn fn) {
@@ -116,8 +112,8 @@ const CLinkHealth& CConsoleCore::Health(ELink link) const {
 
 // ---- The operator's actions ----
 
-void CConsoleCore::OpenNavigator(int portNumber) {
-    m_navigator.Open(portNumber);
+void CConsoleCore::OpenNavigator(int portNumber, const std::string& device) {
+    m_navigator.Open(portNumber, device);
     AfterPress();
 }
 
@@ -127,8 +123,8 @@ void CConsoleCore::OpenSensorFeeds(int depthPort) {
     AfterPress();
 }
 
-void CConsoleCore::OpenPositionLine(int portNumber) {
-    m_position.Open(portNumber);
+void CConsoleCore::OpenPositionLine(int portNumber, const std::string& device) {
+    m_position.Open(portNumber, device);
     AfterPress();
 }
 
@@ -178,13 +174,13 @@ bool CConsoleCore::OpenLidar(const std::string& address, std::string* pWhy) {
 void CConsoleCore::OpenLinks(LinkSet links) {
     const auto has = [links](ELink link) { return (links & LinkBit(link)) != 0; };
     if (has(ELink::Navigator))
-        OpenNavigator(m_settings.kearfottPort);
+        OpenNavigator(m_settings.kearfottPort, m_settings.kearfottDevice);
     if (has(ELink::Depth))
         m_depth.Open(m_settings.depthHost, TcpPort(m_settings.parosciPort));
     if (has(ELink::Ctd))
         m_ctd.Open(m_settings.ctdHost, kCtdPort);
     if (has(ELink::Position))
-        OpenPositionLine(m_settings.winfrogPort);
+        OpenPositionLine(m_settings.winfrogPort, m_settings.winfrogDevice);
     if (has(ELink::Sonar))
         OpenSonar(m_settings.resonIp);
     if (has(ELink::Pose))
@@ -206,6 +202,10 @@ bool CConsoleCore::AnyLinkOpen() const {
 }
 
 void CConsoleCore::End() {
+    if (m_bEnded)
+        return;
+    WriteStatusFile(Now(), true);
+    m_bEnded = true;
     m_navigator.Close();
     ReportTickStats();
 }
@@ -256,7 +256,15 @@ void CConsoleCore::OnSentence(const char* sentence, int length, double lat, doub
     m_state.m_winfrogLon = lon;
     m_state.m_bWinfrogFixValid = m_bLatLonValid ? 1 : 0;
     if (m_state.m_bWinfrogFixValid && m_pView != nullptr)
-        m_pView->OnPositionFix(m_state.m_winfrogLine);
+        m_pView->OnPositionSentence(m_state.m_winfrogLine);
+}
+
+void CConsoleCore::OnRefusedSentence(const char* sentence, int length) {
+    // Shown as it came, but no fix: the navigator is given neither its position nor a
+    // valid flag for it, and the last good position and its flag keep their values.
+    std::copy(sentence, sentence + length + 1, m_state.m_winfrogLine);
+    if (m_bLatLonValid && m_pView != nullptr)
+        m_pView->OnPositionSentence(m_state.m_winfrogLine);
 }
 
 // ---- The tick ----
@@ -309,12 +317,12 @@ void CConsoleCore::RunCommandCycle() {
     m_state.m_bDopAidEnable = 1;
     m_state.m_bDopPingEnable = 1;
     CommandCycle cycle{};
-    if (CKearfottLink* pKearfott = m_navigator.Kearfott()) {
-        pKearfott->SendOperationalInput(m_state.m_bWinfrogFixValid, m_state.m_winfrogLat,
-                                        m_state.m_winfrogLon, m_state.m_bDepthValid,
-                                        m_state.m_depth, m_state.m_bSalinityValid,
-                                        m_state.m_salinityForNav, m_state.m_bGpsAidEnable,
-                                        m_state.m_bDopAidEnable, m_state.m_bDopPingEnable);
+    if (m_navigator.IsMade()) {
+        m_navigator.SendOperationalInput(m_state.m_bWinfrogFixValid, m_state.m_winfrogLat,
+                                         m_state.m_winfrogLon, m_state.m_bDepthValid,
+                                         m_state.m_depth, m_state.m_bSalinityValid,
+                                         m_state.m_salinityForNav, m_state.m_bGpsAidEnable,
+                                         m_state.m_bDopAidEnable, m_state.m_bDopPingEnable);
         cycle.bAidingSent = true;
     }
     cycle.bDepthListed = m_depth.WasOpened() && m_state.m_bDepthValid;
@@ -368,14 +376,17 @@ CConsoleCore::Clock::time_point CConsoleCore::NextSilence() const {
     return next;
 }
 
-void CConsoleCore::WriteStatusFile(Clock::time_point now) {
-    if (m_settings.statusFile.empty())
+void CConsoleCore::WriteStatusFile(Clock::time_point now, bool bEnded) {
+    if (m_settings.statusFile.empty() || m_bEnded)
         return;
     StatusFigures figures;
     for (const LinkRow& row : kLinks) figures.links.push_back({row.key, &Health(row.link)});
     figures.pRawLog = Kearfott() != nullptr ? &Kearfott()->RawLog() : nullptr;
     figures.diagnosticLinesDropped = DiagDroppedLines();
     figures.implausibleDepths = m_depth.ImplausibleCount();
+    figures.refusedSentences = m_position.RefusedCount();
+    figures.refusedRecords = m_ctd.RefusedCount();
+    figures.bEnded = bEnded;
     const std::string why = WriteFileAtomically(m_settings.statusFile,
                                                 BuildStatusJson(figures, now, std::time(nullptr)));
     // Said once when it starts failing and once when it works again.

@@ -69,11 +69,13 @@ public:
 
     // The operator's actions. Each opens its link, or reopens it on the port or address
     // now given, and never waits.
-    void OpenNavigator(int portNumber);
+    // A serial link on port `portNumber`, or on the device at `device` when that is not
+    // empty, whatever the port number and the device folder.
+    void OpenNavigator(int portNumber, const std::string& device = {});
     // The depth feed on `depthPort` (a number outside the TCP ports never connects) and
     // the CTD feed, each on its host from the settings.
     void OpenSensorFeeds(int depthPort);
-    void OpenPositionLine(int portNumber);
+    void OpenPositionLine(int portNumber, const std::string& device = {});
     // The peers at `address`: false, opening nothing, when it is not a dotted IPv4
     // address, which the link keeps as its last error and says on standard error; `why`
     // then says why.
@@ -91,8 +93,10 @@ public:
     // True while any link has been opened (a lost one being reopened included): ending
     // would stop it.
     bool AnyLinkOpen() const;
-    // The end: the navigator link goes (its raw log completed), the tick and wake-up
-    // statistics are reported when asked for.
+    // The end, once, whichever way the console ends: the status file's last write (ended,
+    // every link closed, the raw log's final figures), then the navigator link goes (its
+    // raw log completed), and the tick and wake-up statistics are reported when asked for.
+    // The core's destructor ends it when nobody did.
     void End();
 
     // ITickSink: the tick grid.
@@ -126,6 +130,7 @@ private:
     void OnDepth(bool bValid, double depth);
     void OnCtdRecord(const float* ctd, double salinity);
     void OnSentence(const char* sentence, int length, double lat, double lon);
+    void OnRefusedSentence(const char* sentence, int length);
 
     void RunCommandCycle();
     // Links' timed work: connect bounds, reconnects, reopens, the sonar sender's retries.
@@ -143,7 +148,9 @@ private:
     void AfterPress();
     // False (and the reason kept and said) when `address` is not a dotted IPv4 address.
     bool CheckAddress(ELink link, const std::string& address, std::string* pWhy);
-    void WriteStatusFile(Clock::time_point now);
+    // Rewrites the status file, when one is set and the console has not ended; bEnded: the
+    // last write, which says the console has ended and every link is closed.
+    void WriteStatusFile(Clock::time_point now, bool bEnded = false);
     // Prints the tick and wake-up statistics, once, to standard error.
     void ReportTickStats();
 
@@ -163,6 +170,7 @@ private:
     Clock::time_point m_nextSecond{};
     std::array<ELinkState, kLinkCount> m_shownStates{};
     std::string m_statusFileProblem;  // said once; empty while the file is written
+    bool m_bEnded = false;            // End has run: nothing more is written
 
     // The links last: their watches call back into the members above.
     CNavigatorLink m_navigator;

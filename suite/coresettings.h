@@ -4,9 +4,15 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "suite/linktable.h"
+
+// The range of every silence limit, in seconds: shorter than a few frames apart would
+// flicker, longer than an hour would never tell.
+constexpr double kMinSilenceS = 0.05;
+constexpr double kMaxSilenceS = 3600.0;
 
 struct CoreSettings {
     CoreSettings() {
@@ -22,11 +28,16 @@ struct CoreSettings {
     std::string ctdHost;
     // Empty: serial port N is the system's conventional device.
     std::string serialDir;
-    // The entries the port lists start with, which a run without a window opens: the
+    // A device path for the navigator's or the position line's serial link (/dev/ttyUSB0,
+    // /dev/serial/by-id/...): added to its port list and selected at start-up, it is opened
+    // by path, whatever the serial-dir. Empty: the port list's numbers only.
+    std::string kearfottDevice;
+    std::string winfrogDevice;
+    // The port list entries selected at start-up, which a run without a window opens: the
     // navigator's and the position sentences' serial ports, the depth feed's TCP port.
     int kearfottPort = 1;
-    int winfrogPort = 8;
     int parosciPort = 4001;
+    int winfrogPort = 8;
     // Seconds without accepted input after which an open input link counts as silent, by
     // ELink; an output's entry is not used.
     std::array<double, kLinkCount> silenceS{};
@@ -38,3 +49,7 @@ struct CoreSettings {
 
     double SilenceS(ELink link) const { return silenceS[static_cast<size_t>(link)]; }
 };
+
+// A silence limit as the clock's duration: clamped into kMinSilenceS..kMaxSilenceS first
+// (a value not a number counts as the longest), so that no setting can overflow it.
+std::chrono::steady_clock::duration SilenceDuration(double seconds);

@@ -12,8 +12,9 @@ class ICoreView {
 public:
     // The navigator sent a text (ID 7) to list: terminated, ending with a line feed.
     virtual void OnNavigatorText(const char* text) = 0;
-    // A position sentence was taken as a fix ("Lat/Lon Valid" ticked), to list.
-    virtual void OnPositionFix(const char* sentence) = 0;
+    // A position sentence that came while "Lat/Lon Valid" is ticked, to list: a fix, or
+    // one refused by its position's check, listed as received.
+    virtual void OnPositionSentence(const char* sentence) = 0;
     // Each navigation message, with its position from the pose origin (the same numbers
     // the pose line carries); `bNewOrigin` when this fix became the origin.
     virtual void OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) = 0;

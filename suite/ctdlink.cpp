@@ -32,10 +32,18 @@ int CCtdLink::Serve() {
         return 0;
     }
     int fresh = 0;
-    m_feed.Feed(bytes, static_cast<size_t>(got), [&](const float* ctd, double salinity) {
-        ++fresh;
-        m_onRecord(ctd, salinity);
-    });
+    m_feed.Feed(
+        bytes, static_cast<size_t>(got),
+        [&](const float* ctd, double salinity) {
+            m_refusals.Accept();
+            ++fresh;
+            m_onRecord(ctd, salinity);
+        },
+        [&](const char* record, int length, const char* why) {
+            // Changes nothing, as a record that never came: the lidar unit and the
+            // navigator keep being given the last good record's values.
+            m_refusals.Refuse(record, static_cast<size_t>(length), why);
+        });
     if (fresh > 0)
         m_health.Delivered(m_now(), fresh);
     return fresh;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "feeds/ctdfeed.h"
+#include "feeds/refusalreport.h"
 #include "suite/linkhealth.h"
 #include "suite/reactor.h"
 #include "suite/streamlink.h"
@@ -34,6 +35,8 @@ public:
     // True once the connection was first made (the console's m_bCtdOpen); stays true.
     bool WasOpened() const { return m_bOpened; }
     const CLinkHealth& Health() const { return m_health; }
+    // Records refused by their check (ctdrecord.h): never relayed or used for salinity.
+    long long RefusedCount() const { return m_refusals.Count(); }
 
 private:
     NowFn m_now;
@@ -41,5 +44,6 @@ private:
     CLinkHealth m_health;
     CStreamLink m_link;
     CCtdFeed m_feed;
+    CRefusalReport m_refusals{"CTD record", "not relayed or used for salinity"};
     bool m_bOpened = false;
 };

@@ -38,17 +38,25 @@ int CDepthLink::Serve() {
         return 0;
     }
     int fresh = 0;
-    m_feed.Feed(bytes, static_cast<size_t>(got), [&](bool bConverted, double depth) {
-        // A depth that is not a number or lies outside any dive (a sensor gone wrong) is
-        // no fix: like a line without a number it marks the depth not valid, keeps the
-        // last good one and is not relayed; the check says so once per run of them.
-        if (!bConverted || m_check.Check(depth) != EDepthCheck::Plausible) {
+    m_feed.Feed(
+        bytes, static_cast<size_t>(got),
+        [&](bool bConverted, double depth) {
+            // A depth that is not a number or lies outside any dive (a sensor gone wrong)
+            // is no fix: like a line without a number it marks the depth not valid, keeps
+            // the last good one and is not relayed; the check says so once per run of them.
+            if (!bConverted || m_check.Check(depth) != EDepthCheck::Plausible) {
+                m_onDepth(false, 0.0);
+                return;
+            }
+            ++fresh;
+            m_onDepth(true, depth);
+        },
+        [&](const char* line, int length, const char* why) {
+            // A garbled number ("0x10", "2.5junk", "nan") is refused as an implausible
+            // depth is.
+            m_check.RefuseLine(line, static_cast<size_t>(length), why);
             m_onDepth(false, 0.0);
-            return;
-        }
-        ++fresh;
-        m_onDepth(true, depth);
-    });
+        });
     if (fresh > 0)
         m_health.Delivered(m_now(), fresh);
     return fresh;

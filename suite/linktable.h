@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // One per link, in the order the status file lists them.
 enum class ELink { Navigator, Depth, Ctd, Position, Sonar, Pose, Lidar };
@@ -29,9 +30,24 @@ struct LinkRow {
 };
 
 // Links by ELink: kLinks[size_t(link)].link == link.
-extern const std::array<LinkRow, kLinkCount> kLinks;
+inline constexpr std::array<LinkRow, kLinkCount> kLinks = {{
+    {ELink::Navigator, "kearfott", "navigator", "Kearfott", "navigator", "frames", true,
+     "nav-silence", 1.0, EButton::Kearfott},
+    {ELink::Depth, "depth", "depth feed", "Parosci", "depth", "lines", true, "depth-silence", 2.0,
+     EButton::Parosci},
+    {ELink::Ctd, "ctd", "CTD feed", "CTD", "ctd", "records", true, "ctd-silence", 5.0,
+     EButton::Parosci},
+    {ELink::Position, "winfrog", "position sentences", "Winfrog", "position", "sentences", true,
+     "position-silence", 3.0, EButton::Winfrog},
+    {ELink::Sonar, "reson", "sonar host", "Reson", "sonar", "datagrams", false, nullptr, 0.0,
+     EButton::Reson},
+    {ELink::Pose, "rock", "robotics peer", "Rock", "robotics", "pose lines", false, nullptr, 0.0,
+     EButton::Rock},
+    {ELink::Lidar, "3datdepth", "lidar unit", "3DatDepth", "lidar", "messages", false, nullptr,
+     0.0, EButton::DatDepth},
+}};
 
-inline const LinkRow& LinkFacts(ELink link) {
+constexpr const LinkRow& LinkFacts(ELink link) {
     return kLinks[static_cast<size_t>(link)];
 }
 
@@ -42,9 +58,16 @@ struct ButtonRow {
 };
 
 // Buttons by EButton, in the order --open presses them.
-extern const std::array<ButtonRow, kButtonCount> kButtons;
+inline constexpr std::array<ButtonRow, kButtonCount> kButtons = {{
+    {EButton::Kearfott, "Kearfott Port", "kearfott"},
+    {EButton::Parosci, "Parosci Port", "parosci"},
+    {EButton::Winfrog, "Winfrog Port", "winfrog"},
+    {EButton::Reson, "Reson IP", "reson"},
+    {EButton::Rock, "Rock IP", "rock"},
+    {EButton::DatDepth, "3DatDepth", "3datdepth"},
+}};
 
-inline const ButtonRow& ButtonFacts(EButton button) {
+constexpr const ButtonRow& ButtonFacts(EButton button) {
     return kButtons[static_cast<size_t>(button)];
 }
 
@@ -59,5 +82,5 @@ constexpr LinkSet kAllLinks = (1u << kLinkCount) - 1;
 // the button carries (the Parosci button's word names the depth and CTD feeds); a
 // link's role word. 0 for a word that names none.
 LinkSet LinksNamedBy(const std::string& word);
-// Every word LinksNamedBy takes, comma-separated, for messages and help.
-std::string OpenWords();
+// Every word LinksNamedBy takes, in the order help lists them.
+std::vector<std::string> OpenWords();

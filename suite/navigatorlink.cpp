@@ -20,19 +20,21 @@ CNavigatorLink::CNavigatorLink(IReactor& reactor, NowFn now, std::function<void(
 
 CNavigatorLink::~CNavigatorLink() = default;
 
-void CNavigatorLink::Open(int portNumber) {
-    if (!m_line.Open(portNumber, m_now()))
-        DiagOut("tarvel: Kearfott Port: %s\n", m_line.Port().OpenError().c_str());
+void CNavigatorLink::Open(int portNumber, const std::string& device) {
     // The replaced link goes first: it holds the raw log, which the new link opens.
     m_pKearfott.reset();
-    m_pKearfott = std::make_unique<CKearfottLink>(&m_line.Port());
+    const bool bOpened = device.empty() ? m_line.Open(portNumber, m_now())
+                                        : m_line.OpenDevice(device, m_now());
+    if (!bOpened)
+        DiagOut("tarvel: Kearfott Port: %s\n", m_line.Port().OpenError().c_str());
+    m_pKearfott = std::make_unique<CKearfottLink>(bOpened);
 }
 
 int CNavigatorLink::Serve() {
     const long long checksumErrors = m_pKearfott->ChecksumErrors();
     int frames = 0;
     int navMessages = 0;
-    const int got = m_pKearfott->Poll([&](const KearfottMsg& msg) {
+    const int got = m_pKearfott->Poll(m_line.Port(), [&](const KearfottMsg& msg) {
         ++frames;
         if (msg.id == kNavMsgId)
             ++navMessages;
@@ -50,7 +52,9 @@ int CNavigatorLink::Serve() {
 }
 
 void CNavigatorLink::OnTick(Clock::time_point now) {
-    m_line.OnTick(now);
+    // A device that appears for the first time opens the raw log.
+    if (m_line.OnTick(now) && m_pKearfott)
+        m_pKearfott->StartRawLog();
 }
 
 void CNavigatorLink::OnSecond() {
@@ -67,4 +71,11 @@ const char* CNavigatorLink::TakeText() {
         return nullptr;
     m_pKearfott->m_bMsg7Pending = 0;
     return m_pKearfott->m_msg7Text;
+}
+
+void CNavigatorLink::SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid,
+                                          double depth, int bSalinityValid, double salinity,
+                                          int bGpsAid, int bDopAid, int bDopPing) {
+    m_pKearfott->SendOperationalInput(m_line.Port(), bPosValid, lat, lon, bDepthValid, depth,
+                                      bSalinityValid, salinity, bGpsAid, bDopAid, bDopPing);
 }

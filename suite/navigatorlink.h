@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "nav/kearfottlink.h"
 #include "suite/linkhealth.h"
@@ -27,11 +28,14 @@ public:
                    MessageFn onMessage);
     ~CNavigatorLink();
 
-    // A press: opens port `portNumber` (closing one held before) and makes the navigator
-    // link afresh, which opens the raw log. The link is made whether or not the port
-    // opened, as the navigator's record and the aiding message need it; a port that did
-    // not open is said on standard output with the reason.
-    void Open(int portNumber);
+    // A press: opens port `portNumber`, or the device at `device` when that is not empty
+    // (closing what was held before), and makes the navigator link afresh. The link is
+    // made whether or not the port opened, as the navigator's record and the aiding
+    // message need it; a port that did not open is said on standard output and standard
+    // error with the reason. The raw log is opened only once the port is: a console
+    // started before its navigator leaves no empty log behind, and the log opens when the
+    // device first appears.
+    void Open(int portNumber, const std::string& device);
     // One wake-up: one read of what has arrived, framed, logged and dispatched. The
     // number of navigation messages handled.
     int Serve();
@@ -42,6 +46,10 @@ public:
     void OnSecond();
     // The end: the navigator link goes, which completes and closes the raw log.
     void Close();
+    // The aiding message (ID 4) with these values and command flags, on the line.
+    void SendOperationalInput(int bPosValid, double lat, double lon, int bDepthValid,
+                              double depth, int bSalinityValid, double salinity, int bGpsAid,
+                              int bDopAid, int bDopPing);
 
     void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     void SetReconnect(bool bReconnect) { m_line.SetReconnect(bReconnect); }

@@ -16,14 +16,17 @@ constexpr int kReadsPerWake = 32;
 }  // namespace
 
 CPositionLink::CPositionLink(IReactor& reactor, NowFn now, std::function<void()> onReadable,
-                             SentenceFn onSentence)
+                             SentenceFn onSentence, RefusedFn onRefused)
     : m_now(std::move(now)),
       m_onSentence(std::move(onSentence)),
+      m_onRefused(std::move(onRefused)),
       m_health(LinkFacts(ELink::Position).units, true),
       m_line("position line", kWinfrogFormat, m_health, reactor, std::move(onReadable)) {}
 
-void CPositionLink::Open(int portNumber) {
-    if (m_line.Open(portNumber, m_now())) {
+void CPositionLink::Open(int portNumber, const std::string& device) {
+    const bool bOpened = device.empty() ? m_line.Open(portNumber, m_now())
+                                        : m_line.OpenDevice(device, m_now());
+    if (bOpened) {
         m_bOpened = true;
         m_feed.Reset();
     } else {
@@ -45,13 +48,27 @@ int CPositionLink::Serve() {
             break;
         }
         taken += got;
-        m_feed.Feed(bytes, static_cast<size_t>(got),
-                    [&](const char* sentence, int length, double lat, double lon) {
-                        ++sentences;
-                        m_onSentence(sentence, length, lat, lon);
-                    });
+        m_feed.Feed(
+            bytes, static_cast<size_t>(got),
+            [&](const char* sentence, int length, double lat, double lon) {
+                m_refusals.Accept();
+                ++sentences;
+                m_onSentence(sentence, length, lat, lon);
+            },
+            [&](const char* sentence, int length, const char* why) {
+                m_refusals.Refuse(sentence, static_cast<size_t>(length), why);
+                m_onRefused(sentence, length);
+            });
     }
     if (sentences > 0)
         m_health.Delivered(m_now(), sentences);
     return sentences;
+}
+
+void CPositionLink::OnTick(Clock::time_point now) {
+    // A device that appears for the first time starts the link as a press would.
+    if (m_line.OnTick(now) && !m_bOpened) {
+        m_bOpened = true;
+        m_feed.Reset();
+    }
 }

@@ -15,12 +15,38 @@ CSerialLink::~CSerialLink() {
 }
 
 bool CSerialLink::Open(int portNumber, Clock::time_point now) {
+    m_portNumber = portNumber;
+    m_device.clear();
+    return Press(now);
+}
+
+bool CSerialLink::OpenDevice(const std::string& path, Clock::time_point now) {
+    m_portNumber = 0;
+    m_device = path;
+    return Press(now);
+}
+
+bool CSerialLink::Press(Clock::time_point now) {
     m_pWatch.reset();
     m_port.Close();
-    m_portNumber = portNumber;
     m_bLost = false;
+    m_bWaiting = false;
     if (!OpenPort()) {
         m_health.Failed(now, m_port.OpenError());
+        // The reason names the device ("cannot open /dev/ttyS0: No such file or
+        // directory"); a port number that names none is said as the number.
+        const std::string device =
+            Device().empty() ? "port " + std::to_string(m_portNumber) : Device();
+        DiagErr("tarvel: %s %s: %s\n", m_name, device.c_str(), m_port.OpenError().c_str());
+        // With reconnecting on, a device that has never opened is looked for as a lost
+        // one is: a console started before its instruments opens them once they are there.
+        if (m_bReconnect && !m_health.WasEverOpen()) {
+            DiagErr("tarvel: %s %s: looking for it once a second\n", m_name, device.c_str());
+            m_health.Connecting(now);
+            m_bLost = true;
+            m_bWaiting = true;
+            m_nextTry = now + std::chrono::milliseconds(kReopenMs);
+        }
         return false;
     }
     m_health.Opened(now);
@@ -29,8 +55,12 @@ bool CSerialLink::Open(int portNumber, Clock::time_point now) {
 }
 
 bool CSerialLink::OpenPort() {
-    if (!m_port.Open(m_portNumber, m_format.baud, m_format.parity, m_format.dataBits,
-                     m_format.stopBits))
+    const int opened = m_device.empty()
+                           ? m_port.Open(m_portNumber, m_format.baud, m_format.parity,
+                                         m_format.dataBits, m_format.stopBits)
+                           : m_port.OpenDevice(m_device, m_format.baud, m_format.parity,
+                                               m_format.dataBits, m_format.stopBits);
+    if (!opened)
         return false;
     // A driver that refuses whole-line reads still delivers every byte, in more wake-ups.
     if (m_format.bByLines)
@@ -65,8 +95,13 @@ bool CSerialLink::OnTick(Clock::time_point now) {
         return false;
     m_bLost = false;
     m_health.Opened(now);
-    m_health.Reconnected();
-    DiagErr("tarvel: %s %s is back\n", m_name, Device().c_str());
+    if (m_bWaiting) {
+        m_bWaiting = false;
+        DiagErr("tarvel: %s %s is open\n", m_name, Device().c_str());
+    } else {
+        m_health.Reconnected();
+        DiagErr("tarvel: %s %s is back\n", m_name, Device().c_str());
+    }
     Watch();
     return true;
 }

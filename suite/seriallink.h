@@ -7,7 +7,9 @@
 // first, and the same device is tried again once a second from the tick until it opens;
 // then the watch starts again and the link resumes as it was. One line on standard error
 // says the device was lost, one that it is back. A press opens the port number now
-// selected, closing the one held before.
+// selected, or a device named by its path, closing the one held before; with reconnecting
+// on, a device that is not there at the press and has never opened is looked for the same
+// way (its state "connecting" meanwhile), and one line says when it first opens.
 //
 // The loop's thread only; no lock.
 #pragma once
@@ -48,8 +50,11 @@ public:
     CSerialLink& operator=(const CSerialLink&) = delete;
 
     // A press: closes the port if it is open, then opens `portNumber`. Returns true when
-    // it opened; else the link's last error (and OpenError()) say why.
+    // it opened; else the link's last error (and OpenError()) say why, and so does one
+    // line on standard error that names the link, the device and the reason.
     bool Open(int portNumber, Clock::time_point now);
+    // The same for the device at `path`, whatever the port number and device directory.
+    bool OpenDevice(const std::string& path, Clock::time_point now);
     // The device has gone: stops watching, and closes the port to look for the device
     // again (with reconnecting off it is kept open and only no longer watched).
     void Lost(Clock::time_point now, const std::string& why);
@@ -62,12 +67,16 @@ public:
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
     // The device path a press opened, for what is said.
-    std::string Device() const { return CSerialPort::DeviceName(m_portNumber); }
+    std::string Device() const {
+        return m_device.empty() ? CSerialPort::DeviceName(m_portNumber) : m_device;
+    }
     // The port, for its owner to read and write while serving the link.
     CSerialPort& Port() { return m_port; }
     const CSerialPort& Port() const { return m_port; }
 
 private:
+    // Closes what the link held and opens the port number or device now set.
+    bool Press(Clock::time_point now);
     // Opens the port in the link's format; false when it does not open.
     bool OpenPort();
     void Watch();
@@ -81,7 +90,9 @@ private:
     CSerialPort m_port;
     std::unique_ptr<IWatch> m_pWatch;
     int m_portNumber = 0;
+    std::string m_device;  // empty: m_portNumber names the device
     bool m_bReconnect = true;
-    bool m_bLost = false;
+    bool m_bLost = false;     // the device is looked for
+    bool m_bWaiting = false;  // ... and has never opened
     Clock::time_point m_nextTry{};
 };

@@ -1,5 +1,7 @@
 #include "suite/sonarlink.h"
 
+#include <cstring>
+
 #include "comm/diagout.h"
 #include "relays/resonrelay.h"
 #include "suite/linktable.h"
@@ -12,6 +14,7 @@ void CSonarLink::Open(const std::string& address) {
     m_pClient.reset();
     m_pClient = std::make_unique<CResonClient>(address.c_str());
     m_sent = 0;
+    m_bRefusalSaid = false;
     if (m_pClient->IsReady()) {
         m_health.Opened(now);
     } else {
@@ -34,9 +37,17 @@ void CSonarLink::NoteSends(Clock::time_point now) {
     if (!m_pClient || !m_pClient->IsReady())
         return;
     if (m_pClient->IsSendFailing()) {
-        m_health.Failed(now, "records are refused by the sonar host");
-    } else if (m_pClient->Sent() > m_sent) {
-        m_health.Delivered(now, m_pClient->Sent() - m_sent);
+        const std::string why = std::string("records are refused by the sonar host: ") +
+                                std::strerror(m_pClient->LastSendError());
+        m_health.Failed(now, why);
+        // Once for a run of refused records, as the socket's own "SS:" line.
+        if (!m_bRefusalSaid)
+            DiagErr("tarvel: sonar host %s: %s\n", m_pClient->Peer().c_str(), why.c_str());
+        m_bRefusalSaid = true;
+    } else {
+        if (m_pClient->Sent() > m_sent)
+            m_health.Delivered(now, m_pClient->Sent() - m_sent);
+        m_bRefusalSaid = false;
     }
     m_sent = m_pClient->Sent();
 }
@@ -52,7 +63,10 @@ void CSonarLink::OnTick(Clock::time_point now) {
     if (m_pClient->RetryOpen()) {
         m_health.Opened(now);
     } else if (m_pClient->HasGivenUp()) {
-        m_health.Failed(now, "no datagram socket could be opened");
+        const std::string why = std::string("no datagram socket could be opened: ") +
+                                std::strerror(m_pClient->LastOpenError());
+        m_health.Failed(now, why);
         DiagOut("tarvel: Reson IP: no datagram socket could be opened\n");
+        DiagErr("tarvel: sonar host %s: %s\n", m_pClient->Peer().c_str(), why.c_str());
     }
 }

@@ -44,5 +44,6 @@ private:
     CLinkHealth m_health;
     std::unique_ptr<CResonClient> m_pClient;
     Clock::time_point m_nextTry{};
-    long long m_sent = 0;  // the client's sends counted so far
+    long long m_sent = 0;         // the client's sends counted so far
+    bool m_bRefusalSaid = false;  // the run of refused records was said
 };

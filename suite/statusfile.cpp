@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "comm/echotext.h"
 #include "comm/writeall.h"
 #include "nav/rawlog.h"
 
@@ -41,8 +42,9 @@ std::string Seconds(double seconds) {
     return text;
 }
 
-std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
-    return std::string("{\"state\": \"") + LinkStateName(link.State(now)) +
+std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now, bool bEnded) {
+    const ELinkState state = bEnded ? ELinkState::Closed : link.State(now);
+    return std::string("{\"state\": \"") + LinkStateName(state) +
            "\", \"seconds_since_data\": " + Seconds(link.SecondsSinceDelivery(now)) +
            ", \"count\": " + std::to_string(link.Count()) + ", \"units\": " + Quoted(link.Units()) +
            ", \"checksum_errors\": " + std::to_string(link.ChecksumErrors()) +
@@ -50,14 +52,24 @@ std::string LinkJson(const CLinkHealth& link, CLinkHealth::Clock::time_point now
            ", \"last_error\": " + Quoted(link.LastError()) + "}";
 }
 
-std::string RawLogJson(const CRawLog* pLog) {
+std::string RawLogJson(const CRawLog* pLog, bool bEnded) {
     if (pLog == nullptr)
         return "null";
     return "{\"path\": " + Quoted(pLog->Path()) +
-           ", \"logging\": " + (pLog->IsLogging() ? "true" : "false") +
+           ", \"logging\": " + (pLog->IsLogging() && !bEnded ? "true" : "false") +
            ", \"frames_logged\": " + std::to_string(pLog->FramesLogged()) +
            ", \"frames_lost\": " + std::to_string(pLog->FramesLost()) +
-           ", \"problem\": " + Quoted(pLog->Problem()) + "}";
+           ", \"problem\": " + Quoted(pLog->Problem()) +
+           ", \"files_lost\": " + std::to_string(pLog->FilesLost()) + "}";
+}
+
+// Names tried for the temporary file before giving up: another process's leftovers could
+// hold a few.
+constexpr unsigned kTemporaryNameTries = 16;
+
+// "<path>.<pid>-<attempt>.tmp": beside `path`, one of this process's own.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+    return path + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
 std::string FolderOf(const std::string& path) {
@@ -76,25 +88,38 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
 
-    std::string json = std::string("{\"time\": \"") + stamp + "\",\n \"links\": {";
+    const bool bEnded = figures.bEnded;
+    std::string json = std::string("{\"time\": \"") + stamp +
+                       "\", \"ended\": " + (bEnded ? "true" : "false") + ",\n \"links\": {";
     for (size_t i = 0; i < figures.links.size(); ++i) {
         json += i == 0 ? "\n  " : ",\n  ";
-        json += Quoted(figures.links[i].key) + ": " + LinkJson(*figures.links[i].pHealth, now);
+        json +=
+            Quoted(figures.links[i].key) + ": " + LinkJson(*figures.links[i].pHealth, now, bEnded);
     }
-    json += "},\n \"raw_log\": " + RawLogJson(figures.pRawLog) +
+    json += "},\n \"raw_log\": " + RawLogJson(figures.pRawLog, bEnded) +
             ",\n \"diagnostic_lines_dropped\": " + std::to_string(figures.diagnosticLinesDropped) +
-            ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) + "}\n";
+            ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) +
+            ",\n \"refused_sentences\": " + std::to_string(figures.refusedSentences) +
+            ",\n \"refused_records\": " + std::to_string(figures.refusedRecords) + "}\n";
     return json;
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // The temporary file is made with the mode files are made with (0666 less the umask),
+    // as the raw log is, so that the site's umask decides who reads the status; mkstemp
+    // would make it the owner's alone. O_EXCL with a name of this process's own keeps
+    // another writer's file (or a planted link) from being taken over.
+    std::string temporary;
+    int fd = -1;
+    int err = EEXIST;
+    for (unsigned attempt = 0; fd < 0 && err == EEXIST && attempt < kTemporaryNameTries;
+         ++attempt) {
+        temporary = TemporaryName(path, attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        err = fd < 0 ? errno : 0;
+    }
     if (fd < 0)
-        return std::string("cannot create a file beside it: ") + std::strerror(errno);
-    // mkstemp makes the file readable by its owner only; a status file is for any reader
-    // the folder lets in, as files the console writes otherwise are.
-    fchmod(fd, 0644);
+        return std::string("cannot create a file beside it: ") + std::strerror(err);
     std::string failure;
     if (WriteAll(fd, text.data(), text.size(), ::write) < text.size())
         failure = std::string("cannot write it: ") + std::strerror(errno);
@@ -108,13 +133,14 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
 }
 
 std::string CheckStatusPath(const std::string& path) {
+    // The path comes from a setting: what of it is repeated is cut and escaped.
     if (path.empty() || path.back() == '/')
-        return "'" + path + "' names no file";
+        return "'" + EchoText(path) + "' names no file";
     const std::string folder = FolderOf(path);
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0)
-        return "its folder '" + folder + "' cannot be used: " + std::strerror(errno);
+        return "its folder '" + EchoText(folder) + "' cannot be used: " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode))
-        return "'" + folder + "' is not a folder";
+        return "'" + EchoText(folder) + "' is not a folder";
     return {};
 }

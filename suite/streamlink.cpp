@@ -34,6 +34,7 @@ void CStreamLink::Open(const std::string& address, int port, Clock::time_point n
     m_address = address;
     m_port = port;
     m_bLost = false;
+    m_bWaiting = false;
     m_retryMs = kFirstRetryMs;
     m_tries = 0;
     BeginConnect(now, false);
@@ -80,7 +81,11 @@ void CStreamLink::Connected(Clock::time_point now) {
     m_bConnecting = false;
     m_pSock->SetQuietConnect(false);
     m_health.Opened(now);
-    if (m_bLost) {
+    if (m_bWaiting) {
+        // A link that never worked and was tried again in the background: said once.
+        DiagErr("tarvel: %s is connected\n", Where().c_str());
+        m_bWaiting = false;
+    } else if (m_bLost) {
         m_health.Reconnected();
         DiagErr("tarvel: %s is back\n", Where().c_str());
         m_bLost = false;
@@ -94,16 +99,35 @@ void CStreamLink::Connected(Clock::time_point now) {
 void CStreamLink::ConnectFailed(Clock::time_point now) {
     m_bConnecting = false;
     const std::string why = std::strerror(m_pSock->LastConnectError());
-    if (m_bLost) {
-        // Still lost: the loss was said, and the error is in the status.
-        m_health.Failed(now, why);
-        m_nextTry = now + std::chrono::milliseconds(m_retryMs);
-        m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);
+    if (m_bLost || m_bWaiting) {
+        // Still away: the loss or the failed press was said, and the error is in the
+        // status. A link that never worked stays "connecting" meanwhile.
+        m_health.Failed(now, m_bWaiting ? "connect to " + Where() + " failed: " + why : why);
+        if (m_bWaiting)
+            m_health.Connecting(now);
+        ScheduleRetry(now);
         return;
     }
     // A press that failed: the button stays red if the link never worked, turns amber if
-    // it did, and the tool tip says why; the endpoint printed its "SS:" lines.
+    // it did, and the tool tip says why; the endpoint printed its "SS:" lines, which name
+    // neither the link nor the peer, so one line on standard error says both.
     m_health.Failed(now, "connect to " + Where() + " failed: " + why);
+    DiagErr("tarvel: %s: cannot connect: %s\n", Where().c_str(), why.c_str());
+    // With reconnecting on, a link that has never worked is tried again as a lost one is:
+    // a console started before its instruments opens them once they are there.
+    if (m_bReconnect && !m_health.WasEverOpen()) {
+        DiagErr("tarvel: %s: trying again in the background\n", Where().c_str());
+        m_bWaiting = true;
+        m_health.Connecting(now);
+        m_retryMs = kFirstRetryMs;
+        ScheduleRetry(now);
+    }
+}
+
+void CStreamLink::ScheduleRetry(Clock::time_point now) {
+    m_pSock.reset();
+    m_nextTry = now + std::chrono::milliseconds(m_retryMs);
+    m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);
 }
 
 void CStreamLink::Lost(Clock::time_point now, const std::string& why) {
@@ -129,7 +153,7 @@ void CStreamLink::OnTick(Clock::time_point now) {
         EndConnect(now, true);
         return;
     }
-    if (m_bLost && !m_bConnecting && now >= m_nextTry) {
+    if ((m_bLost || m_bWaiting) && !m_bConnecting && now >= m_nextTry) {
         ++m_tries;
         BeginConnect(now, true);
     }

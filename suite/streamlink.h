@@ -1,6 +1,6 @@
 // CStreamLink: one TCP client link of the console (the depth feed, the CTD feed, the
-// lidar unit): its connect, which never holds the window, and, once the link has worked,
-// its reconnect in the background when the peer goes away.
+// lidar unit): its connect, which never holds the loop, and its reconnect in the
+// background when the peer goes away or, with reconnecting on, was never there.
 //
 // A connect is started non-blocking and finished by a readiness watch when the socket
 // becomes writable, or given up by OnTick once kConnectBoundMs have passed. When the peer
@@ -8,7 +8,11 @@
 // with reconnecting on, a new connect is tried 1 s later, then 2, 4, 8 and every 10 s
 // until one succeeds. One line on standard error says the link was lost, one that it is
 // back; the tries in between are quiet. A connect begun by a press prints the endpoint's
-// "SS:" lines when it fails, as a press always did.
+// "SS:" lines when it fails, as a press always did, and beside them one line on standard
+// error that names the link, its peer and the reason. A link whose press failed and that
+// has never worked is tried again the same way (its state "connecting" meanwhile), and
+// one line says when it is first connected: a console started before its instruments
+// opens every link once they are there.
 //
 // The link owns its socket; its owner receives and sends through Socket() while the link
 // is connected. The loop's thread only; no lock.
@@ -56,8 +60,8 @@ public:
     // From the timer: gives up a connect past its bound, starts a reconnect that is due.
     void OnTick(Clock::time_point now);
 
-    // True while the timer has work here: a connect to bound, a reconnect to start.
-    bool WantsTicks() const { return m_bConnecting || m_bLost; }
+    // True while the tick has work here: a connect to bound, a reconnect to start.
+    bool WantsTicks() const { return m_bConnecting || m_bLost || m_bWaiting; }
 
     void SetReconnect(bool bReconnect) { m_bReconnect = bReconnect; }
 
@@ -76,6 +80,8 @@ private:
     void EndConnect(Clock::time_point now, bool bTimedOut);
     void Connected(Clock::time_point now);
     void ConnectFailed(Clock::time_point now);
+    // The socket goes; the next try is due after the current wait, which then doubles.
+    void ScheduleRetry(Clock::time_point now);
     void StopWatching() { m_pWatch.reset(); }
     std::string Where() const;
 
@@ -94,7 +100,8 @@ private:
     bool m_bReconnect = true;
     bool m_bConnecting = false;
     Clock::time_point m_connectDeadline{};
-    bool m_bLost = false;  // lost after working; reconnecting
+    bool m_bLost = false;     // lost after working; reconnecting
+    bool m_bWaiting = false;  // never worked; tried again in the background
     Clock::time_point m_nextTry{};
     int m_retryMs = kFirstRetryMs;
     int m_tries = 0;  // reconnect tries since the loss

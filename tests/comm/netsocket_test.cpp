@@ -392,6 +392,62 @@ TEST(NetSocket, DatagramReachesLoopbackReceiver) {
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), pose);
 }
 
+// A datagram sender is connected to its peer: the kernel hands its socket the peer's
+// datagrams only; a stranger's is not taken, and the stranger is told that nothing there
+// listens. What the peer receives is unchanged.
+TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
+    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CNetSocket s;
+    ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
+    ASSERT_EQ(s.SendTo("pose", 4, 0), 4);
+    char buf[64];
+    sockaddr_in sender{};
+    socklen_t length = sizeof sender;
+    ASSERT_TRUE(AwaitReadable(receiver.Fd()));
+    ASSERT_EQ(
+        recvfrom(receiver.Fd(), buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&sender), &length),
+        4);
+    EXPECT_EQ(std::string(buf, 4), "pose");
+
+    struct Row {
+        const char* name;
+        bool bPeer;
+    };
+    const Row rows[] = {{"a stranger", false}, {"the peer", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CLoopbackPeer stranger(SOCK_DGRAM, -1);
+        const int from = r.bPeer ? receiver.Fd() : stranger.Fd();
+        ASSERT_EQ(connect(from, reinterpret_cast<const sockaddr*>(&sender), sizeof sender), 0);
+        ASSERT_EQ(send(from, "x", 1, 0), 1);
+        if (r.bPeer) {
+            ASSERT_TRUE(AwaitReadable(s.Handle()));
+            EXPECT_EQ(recv(s.Handle(), buf, sizeof buf, MSG_DONTWAIT), 1);
+        } else {
+            ASSERT_TRUE(AwaitReadable(from)) << "the stranger's datagram was taken";
+            EXPECT_EQ(recv(from, buf, sizeof buf, 0), -1);
+            EXPECT_EQ(errno, ECONNREFUSED);
+            EXPECT_EQ(recv(s.Handle(), buf, sizeof buf, MSG_DONTWAIT), -1);
+        }
+    }
+}
+
+// A failed send keeps its own reason: the errno of any later call is never taken for it.
+TEST(NetSocket, LastSendErrorIsTheFailuresOwn) {
+    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CNetSocket s;
+    ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
+    EXPECT_EQ(s.LastSendError(), 0);
+    const std::vector<char> tooLong(70000, 'x');
+    CaptureStderr();
+    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
+    TakeCapturedStderr();
+    errno = 0;
+    EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
+    EXPECT_EQ(s.LastSendError(), EMSGSIZE);
+    EXPECT_EQ(s.Peer(), "127.0.0.1:" + std::to_string(receiver.Port()));
+}
+
 TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
     CLoopbackPeer receiver(SOCK_DGRAM, -1);
     CNetSocket s;

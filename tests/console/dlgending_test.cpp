@@ -3,7 +3,11 @@
 // with the exit codes it always had.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "console/controlids.h"
 #include "tests/console/consolefixture.h"
@@ -54,6 +58,10 @@ protected:
         EXPECT_FALSE(IsWindowShown(dlg));
         EXPECT_EQ(g_exitCode, way.bOk ? 1 : -1);
         EXPECT_FALSE(dlg.IsAsking());
+    }
+    std::string ReadStatus() const {
+        std::ifstream in(m_settings.statusFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void ExpectRunning(const CtarvelDlg& dlg) {
         EXPECT_TRUE(IsWindowShown(dlg));
@@ -128,6 +136,31 @@ TEST_F(EndingTest, UnattendedRunsNeverAsk) {
             way.act(dlg);
             ExpectEnded(dlg, way);
         }
+    }
+}
+
+// Whichever way the console ends, the status file's last write says it has ended with
+// every link closed: OK writes it before the process ends, the others as the dialog goes.
+TEST_F(EndingTest, EveryWayOutLeavesTheStatusFileEnded) {
+    m_settings.bHeadless = true;  // ends without asking, the navigator's link open
+    m_settings.statusFile = (m_dir / "status.json").string();
+    for (const WayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        CPtyPort navigator(m_dir, 1);
+        m_pDlg.reset();
+        std::filesystem::remove(m_settings.statusFile);
+        CtarvelDlg& dlg = ShownDialog();
+        dlg.OnBnClickedKearfottPort();
+        Tick(1);
+        ASSERT_NE(ReadStatus().find("\"kearfott\": {\"state\": \"live\""), std::string::npos)
+            << ReadStatus();
+        way.act(dlg);
+        ExpectEnded(dlg, way);
+        m_pDlg.reset();
+        const std::string last = ReadStatus();
+        EXPECT_NE(last.find("\"ended\": true"), std::string::npos) << last;
+        EXPECT_NE(last.find("\"kearfott\": {\"state\": \"closed\""), std::string::npos) << last;
+        EXPECT_EQ(last.find("\"live\""), std::string::npos) << last;
     }
 }
 

@@ -227,6 +227,9 @@ TEST_F(ConsoleTest, ImplausibleDepthIsNeitherValidNorRelayed) {
         {"*0001 101.97\r\n", true},    // 1000.1 m
         {"*0001 1300.97\r\n", false},  // about 12,800 m: a new run of bad depths
     };
+    // The presses' own lines (the CTD feed, which nothing serves here, is refused) are
+    // written out first, so that the capture holds the depths' lines alone.
+    DiagFlush(10000);
     testing::internal::CaptureStderr();
     double lastGood = 0.0;
     for (const Row& row : rows) {

@@ -133,10 +133,11 @@ private:
 };
 
 // A pseudo-terminal whose far end is linked as `dir`/COM<port>, the device that serial
-// port `port` opens once CSerialPort::SetDeviceDirectory(dir) is set.
+// port `port` opens once CSerialPort::SetDeviceDirectory(dir) is set; or, made without a
+// folder, known only by its own path (Path(), /dev/pts/N), as a device named directly.
 class CPtyPort {
 public:
-    CPtyPort(const std::filesystem::path& dir, int port) {
+    CPtyPort() {
         int master = -1;
         int slave = -1;
         char name[128];
@@ -145,12 +146,20 @@ public:
         }
         m_master = CFd(master);
         m_slave = CFd(slave);  // kept open so that the far end never sees a hang-up
-        m_link = dir / ("COM" + std::to_string(port));
-        std::filesystem::create_symlink(name, m_link);
+        m_path = name;
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     }
-    ~CPtyPort() { std::filesystem::remove(m_link); }
+    CPtyPort(const std::filesystem::path& dir, int port) : CPtyPort() {
+        m_link = dir / ("COM" + std::to_string(port));
+        std::filesystem::create_symlink(m_path, m_link);
+    }
+    ~CPtyPort() {
+        if (!m_link.empty())
+            std::filesystem::remove(m_link);
+    }
     int Master() const { return m_master.Get(); }
+    // The pseudo-terminal's own device path.
+    const std::string& Path() const { return m_path; }
     // Every byte queued at the master now; never waits.
     std::vector<uint8_t> Drain() const {
         std::vector<uint8_t> out;
@@ -164,7 +173,8 @@ public:
 private:
     CFd m_master;
     CFd m_slave;
-    std::filesystem::path m_link;
+    std::string m_path;
+    std::filesystem::path m_link;  // empty: none
 };
 
 }  // namespace testpeer

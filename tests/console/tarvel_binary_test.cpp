@@ -33,16 +33,19 @@ private:
 };
 
 // Whether the console's standard output has a reader: one that reads it, one that has gone,
-// or one that holds it open and never reads.
-enum class EStdout { Read, ReaderGone, NeverRead };
+// or one that holds it open and never reads; or whether it is closed, standard input with
+// it (a program started with `<&- >&-`).
+enum class EStdout { Read, ReaderGone, NeverRead, Closed };
 
 // A running tarvel, its standard output and error on pipes, in folder `cwd`. The user's
 // own settings file is never read: every run names an empty one. With ReaderGone, the
-// read end of the output's pipe is closed before the console starts.
+// read end of the output's pipe is closed before the console starts. The window library
+// runs offscreen unless `env` says otherwise: each entry "NAME=value" sets a variable,
+// "NAME" alone unsets it.
 class CTarvelProcess {
 public:
     CTarvelProcess(const std::vector<std::string>& args, const fs::path& cwd,
-                   EStdout stdoutReader = EStdout::Read) {
+                   EStdout stdoutReader = EStdout::Read, const std::vector<std::string>& env = {}) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
@@ -55,12 +58,23 @@ public:
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
+            if (stdoutReader == EStdout::Closed) {
+                close(STDIN_FILENO);
+                close(STDOUT_FILENO);
+            }
             if (out[0] >= 0)
                 close(out[0]);
             close(err[0]);
             if (chdir(cwd.c_str()) != 0)
                 _exit(127);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            for (const std::string& entry : env) {
+                const size_t equals = entry.find('=');
+                if (equals == std::string::npos)
+                    unsetenv(entry.c_str());
+                else
+                    setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+            }
             std::vector<std::string> all{TARVEL_BINARY, "--config", "/dev/null"};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -112,6 +126,13 @@ public:
     }
 
     void Signal(int sig) { kill(m_pid, sig); }
+    // What descriptor `fd` of the process is, from /proc ("/dev/null", "pipe:[...]").
+    std::string Descriptor(int fd) const {
+        std::error_code ignored;
+        return fs::read_symlink("/proc/" + std::to_string(m_pid) + "/fd/" + std::to_string(fd),
+                                ignored)
+            .string();
+    }
     // True while the process has not ended.
     bool IsRunning() const { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
     // The signals the process ignores, from its status in /proc.
@@ -205,6 +226,16 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
          2,
          "",
          "soon"},
+        {"silence_beyond_an_hour", {"--nav-silence", "1e12"}, 2, "", "from 0.05 to 3600"},
+        {"port_outside_its_list", {"--parosci-port", "4009"}, 2, "", "4001 to 4008"},
+        {"settings_file_without_end",
+         {"--config", "/dev/zero"},
+         2,
+         "",
+         "tarvel: cannot read the settings file '/dev/zero': it is longer than 1048576 bytes"},
+        {"headless_with_nothing_to_open", {"--headless"}, 2, "", "has nothing to open"},
+        {"option_typo_suggested", {"--reson-ipp", "127.0.0.2"}, 2, "", "did you mean --reson-ip?"},
+        {"help_names_device_settings", {"--help"}, 0, "--kearfott-device PATH", ""},
     };
     CTempDir dir;
     for (const Row& row : rows) {
@@ -239,6 +270,85 @@ TEST(TarvelProgram, ScreenshotWritesAPngAndExitsZero) {
     EXPECT_EQ(unwritable.Finish(), 3);
 }
 
+// Without a display, a run that would show the window says so in one line that names
+// --headless and exits with code 2, not with the window library's abort (a display that is
+// named but cannot be opened included); an unattended run needs none. Neither prints
+// anything about the runtime folder the session did not give.
+TEST(TarvelProgram, WithoutADisplayOneLineAndExitCodeTwo) {
+    const std::vector<std::string> noDisplay{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                             "XDG_RUNTIME_DIR"};
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;  // beside noDisplay
+        int exitCode;
+        const char* stderrHas;  // the whole of standard error has this one line
+    };
+    const Row rows[] = {
+        {"no_display",
+         {},
+         {},
+         2,
+         "tarvel: cannot show the window: no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set); run with --headless to run without one\n"},
+        {"x11_platform_without_display",
+         {},
+         {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wl-0"},
+         2,
+         "tarvel: cannot show the window: no display for QT_QPA_PLATFORM 'xcb' (DISPLAY is not "
+         "set); run with --headless to run without one\n"},
+        {"display_that_cannot_be_opened",
+         {},
+         {"DISPLAY=:4093"},
+         2,
+         "tarvel: cannot show the window: could not connect to display :4093; run with "
+         "--headless to run without one\n"},
+        {"screenshot_needs_no_display", {"--screenshot", "shot.png"}, {}, 0, ""},
+    };
+    CTempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> env = noDisplay;
+        env.insert(env.end(), row.env.begin(), row.env.end());
+        CTarvelProcess tarvel(row.args, dir.Path(), EStdout::Read, env);
+        EXPECT_EQ(tarvel.Finish(), row.exitCode);
+        EXPECT_EQ(tarvel.Stderr(), row.stderrHas);
+        EXPECT_EQ(tarvel.Stdout(), "");
+    }
+}
+
+// Reads the file at `path` whole; empty when it cannot be read.
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits, within a guard that only stops a broken test, for the file at `path` to exist.
+bool WaitForFile(const fs::path& path) {
+    for (int i = 0; i < 2000 && !fs::exists(path); ++i) usleep(10000);
+    return fs::exists(path);
+}
+
+// Runs where the session gave no runtime folder (as root under su, or a service without a
+// session), one ending by itself and one ended by SIGTERM once it is up (its status file
+// written): not a word about XDG_RUNTIME_DIR.
+TEST(TarvelProgram, RunWithoutARuntimeFolderSaysNothingOfIt) {
+    const std::vector<std::string> noRuntime{"XDG_RUNTIME_DIR"};
+    CTempDir dir;
+    CTarvelProcess screenshot({"--screenshot", "shot.png"}, dir.Path(), EStdout::Read, noRuntime);
+    EXPECT_EQ(screenshot.Finish(), 0);
+    EXPECT_EQ(screenshot.Stderr().find("XDG_RUNTIME_DIR"), std::string::npos)
+        << screenshot.Stderr();
+
+    const fs::path status = dir.Path() / "status.json";
+    CTarvelProcess headless({"--headless", "--status-file", status.string()}, dir.Path(),
+                            EStdout::Read, noRuntime);
+    ASSERT_TRUE(WaitForFile(status));
+    headless.Signal(SIGTERM);
+    EXPECT_EQ(headless.Finish(), 1);
+    EXPECT_EQ(headless.Stderr().find("XDG_RUNTIME_DIR"), std::string::npos) << headless.Stderr();
+}
+
 // With nothing listening, the three TCP links report their refused connections and the
 // console runs on until SIGTERM, or SIGHUP (its terminal gone), ends it as OK does: exit
 // code 1, raw log closed.
@@ -257,6 +367,43 @@ TEST(TarvelProgram, UnattendedRunEndsOnSigtermOrSighup) {
         tarvel.Signal(signal);
         EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
         EXPECT_TRUE(fs::exists(dir.Path() / "kearfottRaw.out"));
+    }
+}
+
+// The status file's last write, as the service manager's SIGTERM or an operator's Ctrl-C
+// ends an unattended run: it says the console has ended and every link is closed, links
+// that were connecting, failed or open alike, with the raw log's final figures.
+TEST(TarvelProgram, StatusFileAfterTheEndSaysEndedEveryLinkClosed) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        CTempDir dir;
+        const fs::path ports = dir.Path() / "ports";
+        fs::create_directory(ports);
+        testpeer::CPtyPort navigator(ports, 1);
+        const std::string address = testpeer::UniqueLoopbackAddress();
+        const fs::path status = dir.Path() / "status.json";
+        CTarvelProcess tarvel(
+            {"--headless", "--open", "all", "--serial-dir", ports.string(), "--reson-ip", address,
+             "--rock-ip", address, "--3datdepth-ip", address, "--status-file", status.string()},
+            dir.Path());
+        ASSERT_TRUE(WaitForFile(status));
+        const std::string running = ReadWhole(status);
+        EXPECT_NE(running.find("\"ended\": false"), std::string::npos) << running;
+        EXPECT_TRUE(running.find("\"kearfott\": {\"state\": \"closed\"") == std::string::npos)
+            << "the navigator's link was opened: " << running;
+        tarvel.Signal(signal);
+        EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+
+        const std::string last = ReadWhole(status);
+        EXPECT_NE(last.find("\"ended\": true"), std::string::npos) << last;
+        for (const char* key :
+             {"kearfott", "depth", "ctd", "winfrog", "reson", "rock", "3datdepth"}) {
+            EXPECT_NE(last.find("\"" + std::string(key) + "\": {\"state\": \"closed\""),
+                      std::string::npos)
+                << key << "\n"
+                << last;
+        }
+        EXPECT_NE(last.find("\"logging\": false"), std::string::npos) << last;
     }
 }
 
@@ -328,6 +475,49 @@ TEST(TarvelProgram, StandardOutputThatNobodyReadsHoldsNothing) {
     EXPECT_GT(queued, 0) << "the pipe was never read";
     tarvel.Signal(SIGTERM);
     EXPECT_EQ(tarvel.WaitWithoutReading(20), 1) << "SIGTERM was not served with the pipe full";
+}
+
+// A settings line that would retitle and clear the terminal, in a value far longer than
+// anyone reads: the console refuses it (exit code 2) and repeats only its first 200 bytes,
+// every control byte escaped.
+TEST(TarvelProgram, RefusedSettingIsEchoedCutAndEscaped) {
+    CTempDir dir;
+    const fs::path ini = dir.Path() / "tarvel.ini";
+    std::ofstream(ini) << "reson-ip = \x1b]0;owned\x07\x1b[2J" << std::string(4000, 'A') << "\n";
+    CTarvelProcess tarvel({"--config", ini.string()}, dir.Path());
+    EXPECT_EQ(tarvel.Finish(), 2);
+    const std::string& err = tarvel.Stderr();
+    EXPECT_NE(err.find(ini.string() + ":1: reson-ip: '\\x1b]0;owned\\x07\\x1b[2JAAA"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("... (4014 bytes)"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape byte reached the terminal";
+    EXPECT_LT(err.size(), 600u);
+}
+
+// Started with standard input and output closed, the console gives both /dev/null before it
+// opens anything, so that neither number is taken by a descriptor of its own (the window
+// library's event descriptor, a socket, the raw log) and no diagnostic line meant for
+// standard output is written into one. The refused depth feed's lines are printed (standard
+// error shows them) and the lidar connection shows the console went on past them.
+TEST(TarvelProgram, ClosedStandardDescriptorsAreGivenDevNull) {
+    CTempDir dir;
+    const fs::path ports = dir.Path() / "ports";
+    fs::create_directory(ports);
+    const std::string address = testpeer::UniqueLoopbackAddress();
+    testpeer::CTcpListener lidar(address, 2003);
+    CTarvelProcess tarvel({"--headless", "--open", "parosci,3datdepth", "--serial-dir",
+                           ports.string(), "--reson-ip", address, "--3datdepth-ip", address},
+                          dir.Path(), EStdout::Closed);
+    const testpeer::CFd link = lidar.Accept();
+    ASSERT_GE(link.Get(), 0) << "the console did not get past its lines";
+    EXPECT_EQ(tarvel.Descriptor(STDIN_FILENO), "/dev/null");
+    EXPECT_EQ(tarvel.Descriptor(STDOUT_FILENO), "/dev/null");
+    tarvel.Signal(SIGTERM);
+    EXPECT_EQ(tarvel.Finish(), 1) << tarvel.Stderr();
+    EXPECT_NE(tarvel.Stderr().find("tarvel: depth feed " + address + ":4001: cannot connect"),
+              std::string::npos)
+        << tarvel.Stderr();
 }
 
 }  // namespace

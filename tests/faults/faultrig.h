@@ -110,6 +110,9 @@ class CSerialDevice {
 public:
     CSerialDevice(const std::filesystem::path& dir, int port)
         : m_pPty(std::make_unique<testpeer::CPtyPort>(dir, port)) {}
+    // A device known only by its own path (Path()), with no COM<N> link to it.
+    CSerialDevice() : m_pPty(std::make_unique<testpeer::CPtyPort>()) {}
+    const std::string& Path() const { return m_pPty->Path(); }
     // Queues all of `bytes` towards the console, waiting (within the guard) while the
     // line's buffer is full.
     void Write(const Bytes& bytes) const {

@@ -2,6 +2,7 @@
 // device vanishing while the console holds it open.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "nav/dvlpayload.h"
@@ -221,6 +222,87 @@ TEST_F(FaultTest, BackToBackDvlFramesNeverHoldAWakeUp) {
     EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) == std::string(stream.begin(), stream.end()));
     EXPECT_EQ(output.Out(), "");
     ExpectNoSpin("back-to-back DVL frames");
+}
+
+}  // namespace
+}  // namespace faults
+
+namespace faults {
+namespace {
+
+// The raw log deleted, then replaced by an empty file renamed over its name, while the
+// navigator keeps sending: each is said once on standard error within a second, the path
+// is opened afresh and logging goes on there; the frames written to the lost file since
+// the check before count as lost; the status file and the navigator button's tool tip
+// show it.
+TEST_F(FaultTest, RawLogDeletedOrReplacedWhileTheConsoleRuns) {
+    constexpr int kTicksPerSecond = 1000 / kTickMs;
+    m_settings.statusFile = (m_dir / "status.json").string();
+    CSerialDevice navigator(m_dir, kNavPort);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+    CConsoleOutput output;
+
+    const std::filesystem::path log = m_dir / kKearfottRawLogName;
+    auto framesOf = [](int first, int last) {
+        Bytes frames;
+        for (int i = first; i <= last; ++i) {
+            const Bytes frame = NavFrame(i);
+            frames.insert(frames.end(), frame.begin(), frame.end());
+        }
+        return frames;
+    };
+    // Sends frames `first` to `last` and lets one tick read them.
+    auto sendFrames = [&](int first, int last) {
+        const Bytes sent = framesOf(first, last);
+        navigator.Write(sent);
+        ASSERT_TRUE(WaitFor(
+            [&] { return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size(); }));
+        Ticks(1);
+        navigator.Drain();
+    };
+    // The file is checked once a second: once in each call and the ticks behind it, after
+    // the call's frames were logged. What the test does to the file comes after a check.
+    sendFrames(0, 4);
+    Ticks(kTicksPerSecond - 1);
+    std::filesystem::remove(log);
+    sendFrames(5, 7);  // into the deleted file
+    Ticks(kTicksPerSecond - 1);
+    const std::string status = ReadFile(m_settings.statusFile);
+    sendFrames(8, 9);
+    Ticks(kTicksPerSecond - 1);
+    const std::filesystem::path empty = m_dir / "empty";
+    std::ofstream(empty).close();
+    std::filesystem::rename(empty, log);
+    sendFrames(10, 11);  // into the replaced file
+    Ticks(kTicksPerSecond - 1);
+    sendFrames(12, 13);
+    Ticks(kTicksPerSecond - 1);
+    output.Take();
+
+    const Bytes logged = framesOf(12, 13);
+    EXPECT_TRUE(ReadFile(log) == std::string(logged.begin(), logged.end()));
+    const std::string prefix = "tarvel: raw log " + log.string() + ": ";
+    EXPECT_EQ(output.Err(),
+              prefix + "deleted while open; 3 frames were not logged; opening the path again\n" +
+                  prefix +
+                  "replaced while open; 2 frames were not logged; opening the path again\n");
+    // The status file of the second that noticed the deletion, and of the last second.
+    EXPECT_NE(status.find("\"frames_lost\": 3, \"problem\": \"raw log " + log.string() +
+                          ": deleted while open; 3 frames were not logged\", \"files_lost\": 1}"),
+              std::string::npos)
+        << status;
+    const std::string last = ReadFile(m_settings.statusFile);
+    EXPECT_NE(last.find("\"logging\": true, \"frames_logged\": 9, \"frames_lost\": 5, "
+                        "\"problem\": \"\", \"files_lost\": 2}"),
+              std::string::npos)
+        << last;
+    EXPECT_NE(dlg.GetDlgItemToolTip(kIdKearfottPort)
+                  .find("replaced while open; 2 frames were not logged"),
+              std::string::npos)
+        << dlg.GetDlgItemToolTip(kIdKearfottPort);
+    ExpectNoSpin("raw log deleted and replaced");
 }
 
 }  // namespace

@@ -57,6 +57,19 @@ TEST_F(CommaLocale, ScannersStillReadADecimalPoint) {
               1);
     EXPECT_EQ(lat, 45.212501525878906);
 
+    // The checks read bytes: a comma is no decimal separator to them, whatever the locale
+    // says, and a good record converts as under the C locale.
+    const char* why = nullptr;
+    EXPECT_EQ(ScanDepthLine("*0001 101,97\r\n", bar, &why), -1);
+    EXPECT_EQ(bar, 101.97);
+    double salinity = 0;
+    EXPECT_EQ(ConvertCtdRecord("15,5, 4.2914, 10.25, 0, 0, 0, 0\n", ctd, salinity, &why), -1);
+    ASSERT_EQ(ConvertCtdRecord("15.0, 4.2914, 0.0, 1, 2, 3, 4\n", ctd, salinity), 1);
+    EXPECT_EQ(ctd[1], 4.2914f);
+    EXPECT_NEAR(salinity, 35.0, 5e-5);
+    EXPECT_EQ(ScanWinfrogSentence("$USBL1,123456,4512,75,N,00330.5,W,1,2,3,4,5,6\r\n", lat, lon),
+              0);
+
     // The process's own locale is left as it was.
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }

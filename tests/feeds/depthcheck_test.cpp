@@ -33,11 +33,13 @@ TEST(CheckDepth, ClassifiesDepths) {
     }
 }
 
-// Depths as the feed computes them from lines a broken sensor or peer can send.
+// Depths as the feed computes them from lines a broken sensor or peer can send. "nan" and
+// "inf" never reach the check: the line is refused as it is read.
 TEST(CheckDepth, DepthsFromSensorLines) {
     struct Case {
         const char* line;
         EDepthCheck check;
+        int scan = 1;
     } const cases[] = {
         {"*0001 101.97\r\n", EDepthCheck::Plausible},  // 1000 m
         {"*0001 1100\r\n", EDepthCheck::Plausible},    // about 10,800 m, the deepest trench
@@ -45,14 +47,16 @@ TEST(CheckDepth, DepthsFromSensorLines) {
         {"*0001 1e300\r\n", EDepthCheck::NotFinite},
         {"*0001 -40\r\n", EDepthCheck::OutOfRange},  // about -407 m
         {"*0001 1300\r\n", EDepthCheck::OutOfRange},
-        {"*0001 nan\r\n", EDepthCheck::NotFinite},
-        {"*0001 inf\r\n", EDepthCheck::NotFinite},
+        {"*0001 nan\r\n", EDepthCheck::NotFinite, -1},
+        {"*0001 inf\r\n", EDepthCheck::NotFinite, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         double bar = 0.0;
-        ASSERT_EQ(ScanDepthLine(c.line, bar), 1);
-        EXPECT_EQ(CheckDepth(DepthFromPressure(bar)), c.check);
+        ASSERT_EQ(ScanDepthLine(c.line, bar), c.scan);
+        if (c.scan == 1) {
+            EXPECT_EQ(CheckDepth(DepthFromPressure(bar)), c.check);
+        }
     }
 }
 

@@ -55,6 +55,26 @@ TEST(CDepthCheckReport, ImplausibleFirstDepthIsSaid) {
     EXPECT_EQ(said, std::vector<std::string>{kNotFinite});
 }
 
+// A line whose number is garbled is refused with the implausible depths: counted with
+// them, and part of the same run, so a sensor gone wrong in both ways is said once.
+TEST(CDepthCheckReport, GarbledLinesShareTheRunOfImplausibleDepths) {
+    std::vector<std::string> said;
+    CDepthCheckReport report([&said](const std::string& line) { said.push_back(line); });
+    const std::string hex = "*0001 0x10\r\n";
+    report.RefuseLine(hex.data(), hex.size(), "more than a number on its line");
+    EXPECT_EQ(report.Check(-407.0), EDepthCheck::OutOfRange);
+    EXPECT_TRUE(report.InImplausibleRun());
+    EXPECT_EQ(report.Check(10.0), EDepthCheck::Plausible);
+    EXPECT_FALSE(report.InImplausibleRun());
+    EXPECT_EQ(report.Check(kNan), EDepthCheck::NotFinite);
+    report.RefuseLine(hex.data(), hex.size(), "more than a number on its line");
+    EXPECT_EQ(report.ImplausibleCount(), 4);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "tarvel: pressure depth line refused (more than a number on its line): "
+                        "\"*0001 0x10\"; not used for aiding or relayed",
+                        kNotFinite}));
+}
+
 // Without a sink of its own, the report goes to standard error through the diagnostic
 // output.
 TEST(CDepthCheckReport, SaysOnStandardErrorByDefault) {

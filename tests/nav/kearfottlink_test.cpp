@@ -6,8 +6,10 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -111,9 +113,9 @@ private:
 
 // Counters of the navigation messages handled by one Poll, in the order their callbacks
 // saw them: each must be relayed before the next one overwrites the record.
-std::vector<int> PollNav(CKearfottLink& link, int& result) {
+std::vector<int> PollNav(CKearfottLink& link, CSerialPort& port, int& result) {
     std::vector<int> seen;
-    result = link.Poll([&](const KearfottMsg& msg) {
+    result = link.Poll(port, [&](const KearfottMsg& msg) {
         if (msg.id == kNavMsgId)
             seen.push_back(link.m_nav.cntr);
     });
@@ -178,12 +180,12 @@ TEST(KearfottLinkPoll, ReadsLogsAndDispatchesThroughASerialPort) {
         WriteFile(kKearfottRawLogName, older);
         testing::internal::CaptureStdout();
         {
-            CKearfottLink link(rig.Port());
+            CKearfottLink link;
             for (size_t i = 0; i < r.steps.size(); ++i) {
                 if (!r.steps[i].sent.empty())
                     rig.Send(r.steps[i].sent);
                 int result = 0;
-                EXPECT_EQ(PollNav(link, result), r.steps[i].relayed) << "call " << i;
+                EXPECT_EQ(PollNav(link, *rig.Port(), result), r.steps[i].relayed) << "call " << i;
                 EXPECT_EQ(result, int(r.steps[i].sent.size())) << "call " << i;
             }
         }
@@ -202,7 +204,7 @@ TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
     }
     testing::internal::CaptureStdout();
     {
-        CKearfottLink link(rig.Port());
+        CKearfottLink link;
         // The line holds only a few kilobytes; the navigator writes on while the link reads.
         std::thread navigator([&] {
             EXPECT_EQ(write(rig.Master(), stream.data(), stream.size()), ssize_t(stream.size()));
@@ -211,7 +213,7 @@ TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
         int navs = 0;
         for (int calls = 0; taken < stream.size() && calls < 1000; ++calls) {
             int result = 0;
-            navs += int(PollNav(link, result).size());
+            navs += int(PollNav(link, *rig.Port(), result).size());
             EXPECT_LE(result, CKearfottLink::kPollBytes);
             if (result > 0)
                 taken += size_t(result);
@@ -226,6 +228,111 @@ TEST(KearfottLinkPoll, OneCallTakesABoundedRead) {
     EXPECT_EQ(ReadFile(kKearfottRawLogName), stream);
 }
 
+// The shortest frame: ID 2 (accepted without effect), no payload.
+const Bytes kEmptyFrame = {0xAA, 0x02, 0x00, 0x02};
+
+Bytes Repeat(const Bytes& part, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The line as an attacker cuts it: a frame left unfinished by one read is judged again
+// with the next, so one call can end more frames than its read alone could hold.
+struct HeldFrameCase {
+    const char* name;
+    std::vector<Bytes> reads;  // one a call
+    Bytes good;                // the good frames, in order
+    int checksumErrors;
+};
+
+std::vector<HeldFrameCase> HeldFrameCases() {
+    Bytes before, after;
+    for (int i = 0; i < 10; ++i) {
+        before = Concat({before, NavFrame(uint16_t(i))});
+        after = Concat({after, NavFrame(uint16_t(100 + i))});
+    }
+    // A false frame claiming 254 payload bytes: 63 empty frames and 2 filler bytes. Its
+    // checksum byte (0x00, not the 0x56 it needs) comes with the next read, with 1,023
+    // empty frames and 2 filler bytes: 4,095 bytes, what a pseudo-terminal hands over.
+    const Bytes held = Concat({{0xAA, 0x02, 254}, Repeat(kEmptyFrame, 63), {0x00, 0x00}});
+    const Bytes rest = Concat({{0x00}, Repeat(kEmptyFrame, 1023), {0x00, 0x00}});
+    // The longest frame held (258 bytes) and a full read: the false frame's last payload
+    // bytes and its checksum byte make a 64th frame, and the read's last bytes begin one
+    // that the next read completes. 1,087 frames end in one call.
+    const Bytes longest = Concat({{0xAA, 0x02, 255}, Repeat(kEmptyFrame, 63), {0xAA, 0x02, 0x00}});
+    const Bytes full = Concat({{0x02}, Repeat(kEmptyFrame, 1023), {0xAA, 0x02, 0x00}});
+    // A good frame held whole but for its checksum, then a full read of empty frames.
+    const Bytes goodLong = Frame(9, Bytes(255, 0x11));
+    const Bytes goodHead(goodLong.begin(), goodLong.end() - 1);
+    const Bytes goodRest = Concat({{goodLong.back()}, Repeat(kEmptyFrame, 1023), {0, 0, 0}});
+    return {
+        {"false frame of 63 frames held, then 1,023 frames in one read",
+         {before, held, rest, after},
+         Concat({before, Repeat(kEmptyFrame, 63 + 1023), after}),
+         1},
+        {"longest false frame held, then a full read",
+         {longest, full, {0x02}},
+         Repeat(kEmptyFrame, 64 + 1023 + 1),
+         1},
+        {"good frame held, then a full read",
+         {goodHead, goodRest},
+         Concat({goodLong, Repeat(kEmptyFrame, 1023)}),
+         0},
+    };
+}
+
+// Polls once per read: every good frame is logged, in order, and each call logs its frames
+// before it dispatches any of them.
+void PollHeldFrameCase(CKearfottLink& link, CSerialPort& port, const HeldFrameCase& c,
+                       const std::function<void(const Bytes&)>& deliver) {
+    testing::internal::CaptureStdout();
+    int64_t dispatched = 0;
+    for (const Bytes& read : c.reads) {
+        deliver(read);
+        const int got = link.Poll(port, [&](const KearfottMsg&) {
+            ++dispatched;
+            EXPECT_GE(link.RawLog().FramesLogged(), dispatched) << "dispatched before logged";
+        });
+        EXPECT_EQ(got, int(read.size()));
+    }
+    const std::string out = TakeCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.checksumErrors) << out;
+    EXPECT_EQ(link.ChecksumErrors(), c.checksumErrors);
+    EXPECT_EQ(dispatched, link.FramesAccepted());
+    EXPECT_EQ(link.RawLog().FramesLogged(), link.FramesAccepted());
+    EXPECT_EQ(link.RawLog().FramesLost(), 0);
+    EXPECT_TRUE(link.RawLog().IsLogging());
+    EXPECT_TRUE(ReadFile(kKearfottRawLogName) == c.good)
+        << "raw log " << ReadFile(kKearfottRawLogName).size() << " bytes, good frames "
+        << c.good.size();
+}
+
+TEST(KearfottLinkPoll, AFrameHeldOverAReadCannotOverfillTheBatch) {
+    for (const HeldFrameCase& c : HeldFrameCases()) {
+        SCOPED_TRACE(c.name);
+        CScratchDir dir;
+        CSerialPort closed;
+        CKearfottLink link;
+        Bytes next;
+        link.SetReadFunction([&](uint8_t* buf, int limit) {
+            EXPECT_LE(next.size(), size_t(limit));
+            std::copy(next.begin(), next.end(), buf);
+            return int(next.size());
+        });
+        PollHeldFrameCase(link, closed, c, [&](const Bytes& read) { next = read; });
+    }
+}
+
+// The first case through a pseudo-terminal, as a line brings it: the 4,095 bytes in one read.
+TEST(KearfottLinkPoll, AFrameHeldOverAReadThroughASerialPort) {
+    const HeldFrameCase c = HeldFrameCases().front();
+    CNavigatorRig rig;
+    CKearfottLink link;
+    PollHeldFrameCase(link, *rig.Port(), c, [&](const Bytes& read) { rig.Send(read); });
+    EXPECT_EQ(link.FramesAccepted(), 10 + 63 + 1023 + 10);
+}
+
 // The navigator's device goes away with a frame half sent: the call says so (-1) and
 // reports the frame it cut.
 TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
@@ -233,13 +340,13 @@ TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
     const Bytes nav1 = NavFrame(1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    CKearfottLink link(rig.Port());
+    CKearfottLink link;
     rig.Send(Bytes(nav1.begin(), nav1.begin() + 10));
     int result = 0;
-    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_TRUE(PollNav(link, *rig.Port(), result).empty());
     EXPECT_EQ(result, 10);
     rig.CloseMaster();
-    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_TRUE(PollNav(link, *rig.Port(), result).empty());
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(rig.Port()->IsGone());
     EXPECT_EQ(TakeCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
@@ -249,9 +356,9 @@ TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
 TEST(KearfottLinkPoll, ClosedPortPollsNothingAndRecordsStartZeroed) {
     CScratchDir dir;
     CSerialPort closed;
-    CKearfottLink link(&closed);
+    CKearfottLink link;
     int result = -2;
-    EXPECT_TRUE(PollNav(link, result).empty());
+    EXPECT_TRUE(PollNav(link, closed, result).empty());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(link.m_nav.cntr, 0);
     EXPECT_EQ(link.m_nav.lat, 0.0);
@@ -266,32 +373,32 @@ TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
     CNavigatorRig rig;
     const Bytes nav1 = NavFrame(1), nav2 = NavFrame(2);
 
-    auto first = std::make_unique<CKearfottLink>(rig.Port());
+    auto first = std::make_unique<CKearfottLink>();
     EXPECT_TRUE(first->RawLog().IsLogging());
     {
-        CKearfottLink second(rig.Port());
+        CKearfottLink second;
         EXPECT_FALSE(second.RawLog().IsLogging());
         rig.Send(nav1);
         int result = 0;
-        EXPECT_EQ(PollNav(second, result), std::vector<int>{1});  // read, decoded, not logged
+        EXPECT_EQ(PollNav(second, *rig.Port(), result), std::vector<int>{1});  // read, decoded, not logged
     }
     EXPECT_TRUE(ReadFile(kKearfottRawLogName).empty());
     rig.Send(nav2);
     int result = 0;
-    EXPECT_EQ(PollNav(*first, result), std::vector<int>{2});
+    EXPECT_EQ(PollNav(*first, *rig.Port(), result), std::vector<int>{2});
     first.reset();
 
-    CKearfottLink third(rig.Port());  // free again once the holder is gone
+    CKearfottLink third;  // free again once the holder is gone
     EXPECT_TRUE(third.RawLog().IsLogging());
     EXPECT_EQ(ReadFile(kKearfottRawLogName), nav2);
 }
 
 TEST(KearfottLinkSend, OperationalInputFramesOnTheWire) {
     CNavigatorRig rig;
-    CKearfottLink link(rig.Port());
-    EXPECT_EQ(link.SendOperationalInput(0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
-    EXPECT_EQ(link.SendOperationalInput(1, 45.5, -30.25, 1, 12.34, 1, 33.5, 1, 1, 1), 1);
-    EXPECT_EQ(link.SendOperationalInput(0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
+    CKearfottLink link;
+    EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
+    EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 1, 45.5, -30.25, 1, 12.34, 1, 33.5, 1, 1, 1), 1);
+    EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
     const Bytes expected = {
         0xAA, 0x04, 0x15, 0x11, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E, 0x0D, 0x00, 0x00, 0x00, 0x56,  //
@@ -365,7 +472,7 @@ TEST(KearfottLinkHandleMsg, DispatchTable) {
     CScratchDir dir;
     CSerialPort closed;
     for (const Row& r : rows) {
-        CKearfottLink link(&closed);
+        CKearfottLink link;
         testing::internal::CaptureStdout();
         const int result = link.HandleMsg(MakeMsg(r.id, r.payload));
         EXPECT_EQ(TakeCapturedStdout(), r.out) << r.name;

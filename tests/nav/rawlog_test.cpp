@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/nav/navtestutil.h"
+#include "tests/unprivileged.h"
 
 namespace {
 
@@ -203,6 +204,111 @@ TEST(CRawLog, ShortWriteIsCutBackToTheLastWholeFrame) {
     }
 }
 
+std::string MovedLine(const fs::path& path, const char* what, long long lost) {
+    return "raw log " + path.string() + ": " + what + " while open; " + std::to_string(lost) +
+           " frames were not logged";
+}
+
+// The log's file deleted or replaced under a running log: the next once-a-second check says
+// so once, counts the frames written since the check before as lost, opens the path afresh
+// and logs on there; the line stays the problem until a check finds the new file in place.
+TEST(CRawLog, DeletedOrReplacedWhileOpenIsReopened) {
+    struct Row {
+        const char* name;
+        const char* what;       // as the line says it
+        Bytes replacement;      // what the path holds when it is opened again
+        const char* movedTo;    // where the old file went, when it was renamed away
+        bool bReplacementFile;  // a file is renamed over the log's name
+    };
+    const Bytes other = {0x01, 0x02, 0x03};
+    const Row rows[] = {
+        {"deleted", "deleted", {}, nullptr, false},
+        {"an empty file renamed over it", "replaced", {}, nullptr, true},
+        {"a file with bytes renamed over it", "replaced", other, nullptr, true},
+        {"renamed away", "deleted", {}, "kearfottRaw.old", false},
+    };
+    const Batch checked(0, 3), unchecked(3, 2), after(5, 4);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CScratchDir dir;
+        const fs::path path = dir.Path() / kLogName;
+        Rig rig;
+        auto log = rig.Make(kLogName);
+        EXPECT_EQ(checked.AppendTo(*log), 3);
+        log->Retry(rig.now);  // finds the file in place
+        EXPECT_EQ(unchecked.AppendTo(*log), 2);
+        if (row.movedTo != nullptr)
+            fs::rename(path, dir.Path() / row.movedTo);
+        else
+            fs::remove(path);
+        if (row.bReplacementFile) {
+            WriteFile(dir.Path() / "replacement", row.replacement);
+            fs::rename(dir.Path() / "replacement", path);
+        }
+        EXPECT_TRUE(rig.said.empty()) << "nothing said before the check";
+
+        log->Retry(rig.now);
+        const std::string moved = MovedLine(path, row.what, 2);
+        EXPECT_EQ(rig.said,
+                  std::vector<std::string>{"tarvel: " + moved + "; opening the path again"});
+        EXPECT_TRUE(log->IsLogging());
+        EXPECT_EQ(log->Problem(), moved);
+        EXPECT_EQ(log->LastFileLost(), moved);
+        EXPECT_EQ(log->FilesLost(), 1);
+        EXPECT_EQ(log->FramesLogged(), 3);
+        EXPECT_EQ(log->FramesLost(), 2);
+        if (row.movedTo != nullptr) {
+            EXPECT_EQ(FileBytes(dir.Path() / row.movedTo),
+                      Concat({checked.bytes, unchecked.bytes}));
+        }
+
+        EXPECT_EQ(after.AppendTo(*log), 4);
+        EXPECT_EQ(FileBytes(path), Concat({row.replacement, after.bytes}));
+        log->Retry(rig.now);
+        EXPECT_EQ(log->Problem(), "") << "the new file was found in place";
+        EXPECT_EQ(log->LastFileLost(), moved);
+        EXPECT_EQ(log->FramesLogged(), 7);
+        EXPECT_EQ(rig.said.size(), 1u);
+
+        log.reset();
+        ASSERT_EQ(rig.said.size(), 2u);
+        EXPECT_NE(rig.said.back().find(": closed; 2 frames were not logged"), std::string::npos)
+            << rig.said.back();
+    }
+}
+
+// A write that fails after the file was deleted: both are said, and the deleted file's
+// frames since the last check and the failed ones are counted lost; the retry opens the
+// path afresh.
+TEST(CRawLog, WriteFailsAfterTheFileWasDeleted) {
+    CScratchDir dir;
+    const fs::path path = dir.Path() / kLogName;
+    Rig rig;
+    auto log = rig.Make(kLogName);
+    const Batch written(0, 3), failed(3, 2), later(5, 1);
+    EXPECT_EQ(written.AppendTo(*log), 3);
+    fs::remove(path);
+    s_writeBudget = 0;
+    s_writeErrno = ENOSPC;
+    s_interrupts = 0;
+    log->SetWriteFunction(BudgetedWrite);
+    EXPECT_EQ(failed.AppendTo(*log), 0);
+    const std::string problem = ProblemLine(path, std::strerror(ENOSPC));
+    EXPECT_EQ(rig.said,
+              (std::vector<std::string>{"tarvel: " + MovedLine(path, "deleted", 3), problem}));
+    EXPECT_EQ(log->FramesLogged(), 0);
+    EXPECT_EQ(log->FramesLost(), 5);
+    EXPECT_EQ(log->FilesLost(), 1);
+
+    log->SetWriteFunction(nullptr);
+    rig.PassRetryInterval();
+    log->Retry(rig.now);
+    EXPECT_EQ(later.AppendTo(*log), 1);
+    EXPECT_EQ(FileBytes(path), later.bytes);
+    EXPECT_EQ(rig.said.back(), ResumedLine(path, 2));
+    EXPECT_TRUE(log->IsLogging());
+}
+
 // A small file system of its own, mounted for the test; needs the right to mount.
 class CTmpfs {
 public:
@@ -317,7 +423,7 @@ class CReadOnlyFile : public CObstacle {
 public:
     std::string Place(const fs::path& path) override {
         if (geteuid() == 0)
-            return "root writes read-only files";
+            return "root writes read-only files; run it as an ordinary user";
         m_path = path;
         WriteFile(path, {});
         fs::permissions(path, fs::perms::owner_read);
@@ -453,7 +559,13 @@ TEST(CRawLogObstacle, ReadOnlyFolder) {
     CheckObstacle<CReadOnlyFolder>();
 }
 
+// Root writes read-only files: run as root, the test runs as nobody.
 TEST(CRawLogObstacle, ReadOnlyFile) {
+    const CUnprivileged ordinary;
+    if (!ordinary.Error().empty())
+        GTEST_SKIP() << "root writes read-only files, and this run cannot become nobody ("
+                     << ordinary.Error() << "); run it as an ordinary user: ctest -R "
+                     << "CRawLogObstacle.ReadOnlyFile";
     CheckObstacle<CReadOnlyFile>();
 }
 

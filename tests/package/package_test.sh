@@ -6,7 +6,13 @@
 #     long option that the programs' --help prints an entry of its own;
 #   - a valid desktop entry whose program and icon are in the package, a 48 x 48 icon;
 #   - an example settings file whose every key is an option of the console's page, and
-#     which the console accepts with its keys uncommented.
+#     which the console accepts with its keys uncommented;
+#   - a machine-readable copyright file, a changelog of this version compressed without
+#     a time stamp, and a manual page that documents the status file's fields;
+#   - a systemd user unit that systemd-analyze verifies (in system mode, which parses a
+#     user unit too; the user mode needs a running user manager), running the package's
+#     console headless with every link opened, in the folder the manual page names;
+#   - no error and no warning from lintian.
 # Runs the programs extracted from the package, not the build tree's.
 #
 #   package_test.sh CPACK BUILD_DIR SCRATCH_DIR VERSION
@@ -61,6 +67,9 @@ shipped=(
   ./usr/share/icons/hicolor/scalable/apps/tarvel.svg
   ./usr/share/icons/hicolor/48x48/apps/tarvel.png
   ./usr/share/doc/tarvel/tarvel.ini
+  ./usr/share/doc/tarvel/copyright
+  ./usr/share/doc/tarvel/changelog.gz
+  ./usr/lib/systemd/user/tarvel.service
 )
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
 expected=$(printf '%s\n' "${shipped[@]}" | sort)
@@ -145,6 +154,90 @@ if ! (cd "$scratch/run" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch/r
   >console.log 2>&1); then
   fail "tarvel refuses the example settings with their keys uncommented:"
   cat "$scratch/run/console.log" >&2
+fi
+
+# Copyright: Debian's machine-readable format, every file covered.
+check_copyright() {
+  local copyright="$root/usr/share/doc/tarvel/copyright"
+  [ -f "$copyright" ] || return 0  # the list of files has said so
+  [ "$(head -n1 "$copyright")" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not open with the machine-readable format's line"
+  for field in 'Files: \*' 'Copyright: .+' 'License: .+'; do
+    grep -Eqx "$field" "$copyright" || fail "the copyright file has no '$field' line"
+  done
+}
+check_copyright
+
+# Changelog: gzip without a name or time stamp (bytes 4 to 7 of the header are zero),
+# its latest entry this version.
+check_changelog() {
+  local changelog="$root/usr/share/doc/tarvel/changelog.gz" header logged
+  [ -f "$changelog" ] || return 0
+  header=$(od -An -tx1 -N8 "$changelog" | tr -d ' \n')
+  [ "${header:0:4}" = 1f8b ] || fail "changelog.gz is not a gzip file"
+  [ "${header:8:8}" = 00000000 ] || fail "changelog.gz carries a time stamp (gzip without -n)"
+  [ "$((0x${header:6:2} & 0x08))" -eq 0 ] ||
+    fail "changelog.gz carries a file name (gzip without -n)"
+  gzip -dc "$changelog" >"$scratch/changelog" || return 0
+  if ! logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1); then
+    fail "dpkg-parsechangelog cannot read the changelog: $logged"
+  elif [ "$logged" != "$version" ]; then
+    fail "the changelog's latest entry is '$logged', not '$version'"
+  fi
+}
+check_changelog
+
+# The status file's fields are documented where the package can be read: the console's
+# page has a section for them, naming each field the console writes. The help points
+# there, not to a README, which the package does not hold.
+sed -n '/^STATUS FILE$/,/^[A-Z][A-Z ]*$/p' "$scratch/tarvel.txt" | sed '1d;$d' \
+  >"$scratch/statusfields.txt"
+[ -s "$scratch/statusfields.txt" ] || fail "tarvel.1 has no STATUS FILE section"
+for field in time ended links state seconds_since_data count units checksum_errors \
+  reconnects last_error raw_log diagnostic_lines_dropped implausible_depths; do
+  grep -Eq "^ *([a-z_]+, )?$field(,| |$)" "$scratch/statusfields.txt" ||
+    fail "the STATUS FILE section of tarvel.1 has no entry for '$field'"
+done
+if grep -qF "README" "$scratch/tarvel.help"; then
+  fail "tarvel --help points to a README, which the package does not hold"
+fi
+
+# Service unit: systemd-analyze verifies it (syntax, the program it starts, its manual
+# page) with the package's program and pages in place of the installed ones; it runs
+# the console headless with every link opened, restarted on failure, in the folder the
+# manual page documents.
+check_unit() {
+  local unit="$root/usr/lib/systemd/user/tarvel.service" verdict exec_start workdir
+  [ -f "$unit" ] || return 0
+  mkdir -p "$scratch/unit"
+  sed "s|/usr/bin/tarvel|$root/usr/bin/tarvel|g" "$unit" >"$scratch/unit/tarvel.service"
+  if ! command -v systemd-analyze >/dev/null; then
+    fail "systemd-analyze is not installed (scripts/setup installs it)"
+  elif ! verdict=$(MANPATH="$root/usr/share/man" systemd-analyze verify \
+    "$scratch/unit/tarvel.service" 2>&1) || [ -n "$verdict" ]; then
+    fail "systemd-analyze verify tarvel.service: $verdict"
+  fi
+  exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+  for word in /usr/bin/tarvel --headless "--open all" "--config "; do
+    grep -qF -- "$word" <<<"$exec_start" || fail "the unit's ExecStart lacks '$word': $exec_start"
+  done
+  grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
+  workdir=$(sed -n 's/^WorkingDirectory=-\{0,1\}%h\//~\//p' "$unit")
+  if [ -z "$workdir" ]; then
+    fail "the unit has no WorkingDirectory under the home folder"
+  elif ! grep -qF -- "$workdir" "$scratch/tarvel.txt"; then
+    fail "tarvel.1 does not name the service's folder $workdir"
+  fi
+}
+check_unit
+
+# lintian: no error and no warning (informational tags aside).
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/setup installs it)"
+elif ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1; then
+  fail "lintian:"
+  cat "$scratch/lintian.log" >&2
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -169,6 +169,18 @@ TEST_F(ControlsTest, ComboKeepsASortedListAndReadsTheTypedText) {
     EXPECT_EQ(combo.GetText(), "12");
 }
 
+TEST_F(ControlsTest, ComboSelectsAnEntryByItsText) {
+    CComboBox combo;
+    combo.Bind(m_dlg, kIdCombo);
+    for (const char* entry : {"1", "2", "/dev/ttyUSB0"}) combo.AddString(entry);
+    EXPECT_TRUE(combo.SelectString("/dev/ttyUSB0"));
+    EXPECT_EQ(combo.GetText(), "/dev/ttyUSB0");
+    EXPECT_TRUE(combo.SelectString("2"));
+    EXPECT_EQ(combo.GetText(), "2");
+    EXPECT_FALSE(combo.SelectString("/dev/ttyUSB")) << "only the whole text matches";
+    EXPECT_EQ(combo.GetText(), "2");
+}
+
 // The field shows every keystroke as typed; what is not a complete address is marked,
 // and the text is handed on unchanged for the console to judge.
 TEST_F(ControlsTest, AddressControlKeepsWhatIsTypedAndMarksIncompleteText) {

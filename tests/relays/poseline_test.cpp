@@ -59,7 +59,8 @@ TEST(FormatG, DecimalPointIsAFullStopInAnyLocale) {
         }
     }
     if (chosen == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        GTEST_SKIP() << "no locale with a decimal comma installed (scripts/setup installs "
+                        "de_DE.UTF-8)";
     const std::string text = G(12.5);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(text, "12.5") << chosen;

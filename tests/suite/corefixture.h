@@ -32,7 +32,7 @@
 class CRecordingView : public ICoreView {
 public:
     void OnNavigatorText(const char* text) override { navTexts.emplace_back(text); }
-    void OnPositionFix(const char* sentence) override { positionFixes.emplace_back(sentence); }
+    void OnPositionSentence(const char* sentence) override { positionSentences.emplace_back(sentence); }
     void OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) override {
         fixes.push_back({nav, offset, bNewOrigin});
     }
@@ -50,7 +50,7 @@ public:
         bool bNewOrigin;
     };
     std::vector<std::string> navTexts;
-    std::vector<std::string> positionFixes;
+    std::vector<std::string> positionSentences;
     std::vector<Fix> fixes;
     std::vector<CommandCycle> cycles;
     std::vector<double> depthsListed;
