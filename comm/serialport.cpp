@@ -162,6 +162,15 @@ int CSerialPort::BytesWaiting() {
     return queued;
 }
 
+int CSerialPort::BytesQueuedOut() {
+    if (!m_bOpen || m_hPort < 0)
+        return 0;
+    int queued = 0;
+    if (ioctl(m_hPort, TIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return queued;
+}
+
 int CSerialPort::Read(void* buf, int limit) {
     if (!m_bOpen || m_hPort < 0 || buf == nullptr || limit <= 0)
         return 0;

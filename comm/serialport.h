@@ -33,6 +33,8 @@ public:
     int Close();
     // Bytes queued in the driver's input buffer; 0 when not open.
     int BytesWaiting();
+    // Bytes written and not yet sent on the line; 0 when not open.
+    int BytesQueuedOut();
     // Delivers at most `limit` bytes that have already arrived, in one read of the
     // descriptor; 0 when none are queued, the port is not open, the device has gone or
     // the read fails. Never waits. A device that has gone (end of file, hang-up, I/O

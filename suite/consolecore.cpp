@@ -65,7 +65,8 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
           [this](const char* sentence, int length) { OnRefusedSentence(sentence, length); }),
       m_sonar([this] { return Now(); }),
       m_pose([this] { return Now(); }),
-      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })) {
+      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
+      m_nmea(m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
     m_navigator.SetSilence(SilenceDuration(settings.SilenceS(ELink::Navigator)));
     m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
@@ -105,9 +106,11 @@ const CLinkHealth& CConsoleCore::Health(ELink link) const {
         case ELink::Pose:
             return m_pose.Health();
         case ELink::Lidar:
+            return m_lidar.Health();
+        case ELink::Nmea:
             break;
     }
-    return m_lidar.Health();
+    return m_nmea.Health();
 }
 
 // ---- The operator's actions ----
@@ -190,6 +193,13 @@ void CConsoleCore::OpenLinks(LinkSet links) {
     AfterPress();
 }
 
+void CConsoleCore::OpenChartOutput() {
+    if (!m_nmea.IsWanted())
+        return;
+    m_nmea.Open();
+    AfterPress();
+}
+
 void CConsoleCore::AfterPress() {
     ShowLinks(Now(), true);
     m_reactor.RecheckTicks();
@@ -198,7 +208,8 @@ void CConsoleCore::AfterPress() {
 bool CConsoleCore::AnyLinkOpen() const {
     return m_navigator.IsMade() || m_depth.WasOpened() || m_ctd.WasOpened() ||
            m_position.WasOpened() || m_sonar.Health().WasEverOpen() ||
-           m_pose.Health().WasEverOpen() || m_lidar.Health().WasEverOpen();
+           m_pose.Health().WasEverOpen() || m_lidar.Health().WasEverOpen() ||
+           m_nmea.Health().WasEverOpen();
 }
 
 void CConsoleCore::End() {
@@ -223,6 +234,7 @@ void CConsoleCore::OnNavMessage(const KearfottMsg& msg) {
     if (m_pView != nullptr)
         m_pView->OnFix(nav, offset, bNewOrigin);
     m_pose.Send(offset, nav, m_state.m_depth);
+    m_nmea.OnNav(nav, m_navigator.Kearfott()->m_rawNav);
 }
 
 void CConsoleCore::OnDepth(bool bValid, double depth) {
@@ -345,6 +357,7 @@ void CConsoleCore::TendLinks(Clock::time_point now) {
     m_ctd.OnTick(now);
     m_lidar.OnTick(now);
     m_sonar.OnTick(now);
+    m_nmea.OnTick(now);
 }
 
 bool CConsoleCore::LinksChangedSinceShown(Clock::time_point now) const {
@@ -367,7 +380,7 @@ void CConsoleCore::ShowLinks(Clock::time_point now, bool bAlways) {
 bool CConsoleCore::LinksWantTicks(Clock::time_point now) const {
     return m_navigator.WantsTicks() || m_position.WantsTicks() || m_depth.WantsTicks() ||
            m_ctd.WantsTicks() || m_lidar.WantsTicks() || m_sonar.WantsTicks() ||
-           LinksChangedSinceShown(now);
+           m_nmea.WantsTicks() || LinksChangedSinceShown(now);
 }
 
 CConsoleCore::Clock::time_point CConsoleCore::NextSilence() const {

@@ -27,6 +27,7 @@
 #include "suite/linkhealth.h"
 #include "suite/linktable.h"
 #include "suite/navigatorlink.h"
+#include "suite/nmealink.h"
 #include "suite/poselink.h"
 #include "suite/positionlink.h"
 #include "suite/reactor.h"
@@ -84,8 +85,12 @@ public:
     bool OpenPose(const std::string& address, std::string* pWhy = nullptr);
     bool OpenLidar(const std::string& address, std::string* pWhy = nullptr);
     // Opens `links` as the buttons would, in button order, with the port numbers and
-    // addresses of the settings: for runs without a window.
+    // addresses of the settings: for runs without a window. The chart output is not among
+    // them: it opens at start-up (OpenChartOutput).
     void OpenLinks(LinkSet links);
+    // The chart output (NMEA 0183), when the settings name a destination or a serial port;
+    // nothing otherwise. The console opens it at start-up, window or not.
+    void OpenChartOutput();
     // The two check boxes that have an effect.
     void SetLatLonValid(bool bChecked) { m_bLatLonValid = bChecked; }
     void SetGpsAid(bool bChecked) { m_bGpsAid = bChecked; }
@@ -117,6 +122,7 @@ public:
     bool IsPositionOpen() const { return m_position.WasOpened(); }
     bool IsSonarMade() const { return m_sonar.Exists(); }
     long long ImplausibleDepths() const { return m_depth.ImplausibleCount(); }
+    const CNmeaLink& ChartOutput() const { return m_nmea; }
     long long TicksPassedOver() const { return m_ticksPassedOver; }
     const CoreSettings& Settings() const { return m_settings; }
 
@@ -180,4 +186,5 @@ private:
     CSonarLink m_sonar;
     CPoseLink m_pose;
     CLidarLink m_lidar;
+    CNmeaLink m_nmea;
 };
