@@ -35,6 +35,8 @@ public:
     // True once the connection was first made (the console's m_bCtdOpen); stays true.
     bool WasOpened() const { return m_bOpened; }
     const CLinkHealth& Health() const { return m_health; }
+    // The connection's descriptor; -1 while there is none.
+    int Descriptor() const { return m_link.Descriptor(); }
     // Records refused by their check (ctdrecord.h): never relayed or used for salinity.
     long long RefusedCount() const { return m_refusals.Count(); }
 

@@ -37,6 +37,8 @@ public:
     // True once the connection was first made (the console's m_bDepthOpen); stays true.
     bool WasOpened() const { return m_bOpened; }
     const CLinkHealth& Health() const { return m_health; }
+    // The connection's descriptor; -1 while there is none.
+    int Descriptor() const { return m_link.Descriptor(); }
     long long ImplausibleCount() const { return m_check.ImplausibleCount(); }
 
 private:
