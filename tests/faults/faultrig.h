@@ -51,7 +51,7 @@ constexpr double kSpinningShare = 0.5;
 // A tick that never returns ends the test process instead of hanging the suite.
 constexpr unsigned kWatchdogSeconds = 60;
 
-// The links each button opens, as --open words name them.
+// The links the tests open together, as their buttons do (the Parosci button: both feeds).
 constexpr LinkSet kNavigatorLink = LinkBit(ELink::Navigator);
 constexpr LinkSet kSensorFeeds = LinkBit(ELink::Depth) | LinkBit(ELink::Ctd);
 constexpr LinkSet kPositionLine = LinkBit(ELink::Position);

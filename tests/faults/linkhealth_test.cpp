@@ -175,7 +175,7 @@ TEST_F(FaultTest, ReconnectTriesBackOffWhileThePeerIsAway) {
         Ticks(1);
         return Core().Descriptor(ELink::Lidar) < 0;
     }));
-    // Count the tries by the connects made: a refused try leaves its socket closed.
+    // Count the tries by the connects made: a refused try leaves no socket behind.
     std::vector<int> triesAt;  // ticks after the loss
     int connects = ConnectsTo(m_address, kLidarPort);
     for (int tick = 1; tick <= 40 * kTicksPerSecond; ++tick) {
