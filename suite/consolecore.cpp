@@ -113,6 +113,25 @@ const CLinkHealth& CConsoleCore::Health(ELink link) const {
     return m_nmea.Health();
 }
 
+int CConsoleCore::Descriptor(ELink link) const {
+    switch (link) {
+        case ELink::Navigator:
+            return m_navigator.Descriptor();
+        case ELink::Depth:
+            return m_depth.Descriptor();
+        case ELink::Ctd:
+            return m_ctd.Descriptor();
+        case ELink::Position:
+            return m_position.Descriptor();
+        case ELink::Lidar:
+            return m_lidar.Descriptor();
+        case ELink::Sonar:
+        case ELink::Pose:
+            break;
+    }
+    return -1;
+}
+
 // ---- The operator's actions ----
 
 void CConsoleCore::OpenNavigator(int portNumber, const std::string& device) {

@@ -42,7 +42,7 @@ struct CommandCycle {
     bool bPressureOpen;  // the depth feed has been opened
 };
 
-class CConsoleCore : public ITickSink {
+class CConsoleCore final : public ITickSink {
 public:
     using Clock = CLinkHealth::Clock;
     using NowFn = Clock::time_point (*)();
@@ -112,6 +112,10 @@ public:
     // What the console knows, for the view and the tests.
     Clock::time_point Now() const { return m_pfnNow(); }
     const CLinkHealth& Health(ELink link) const;
+    // The descriptor an input link (or the lidar unit's) reads its device or peer on, -1
+    // while it holds none, and always for the two datagram senders: for tests, which wait
+    // until what they sent is queued at the console's end before they let the core read.
+    int Descriptor(ELink link) const;
     ELinkState State(ELink link) const { return Health(link).State(Now()); }
     const ConsoleState& State() const { return m_state; }
     const CNavigatorLink& Navigator() const { return m_navigator; }

@@ -29,6 +29,8 @@ public:
     // stays true.
     bool WasOpened() const { return m_bOpened; }
     const CLinkHealth& Health() const { return m_health; }
+    // The connection's descriptor; -1 while there is none.
+    int Descriptor() const { return m_link.Descriptor(); }
 
 protected:
     // `link` gives the units; `name` names the link in what is said ("depth feed");
