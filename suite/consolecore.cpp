@@ -1,6 +1,7 @@
 #include "suite/consolecore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "comm/diagout.h"
@@ -71,6 +72,14 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
     m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
     m_position.SetSilence(SilenceDuration(settings.SilenceS(ELink::Position)));
+    // An output goes silent when what feeds it does: the relays of the navigation
+    // messages after the navigator's limit (the chart output after its own period too),
+    // the lidar unit after the depth feed's.
+    const double navS = settings.SilenceS(ELink::Navigator);
+    m_sonar.SetSilence(SilenceDuration(navS));
+    m_pose.SetSilence(SilenceDuration(navS));
+    m_nmea.SetSilence(SilenceDuration(navS + 1.0 / settings.nmeaHz));
+    m_lidar.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_navigator.SetReconnect(settings.bReconnect);
     m_position.SetReconnect(settings.bReconnect);
     m_depth.SetReconnect(settings.bReconnect);
@@ -89,6 +98,34 @@ void CConsoleCore::SetClock(NowFn fn) {
 
 void CConsoleCore::Start() {
     m_reactor.StartTicks(kTickPeriodMs, *this);
+}
+
+std::string CConsoleCore::SilenceReason(ELink link) const {
+    if (Health(link).State(Now()) != ELinkState::Silent)
+        return "";
+    const auto since = [this](ELink input) {
+        const double seconds = Health(input).SecondsSinceDelivery(Now());
+        if (seconds < 0.0)
+            return std::string(" yet");
+        char text[48];
+        std::snprintf(text, sizeof text, " for %.1f s", seconds);
+        return std::string(text);
+    };
+    switch (link) {
+        case ELink::Sonar:
+        case ELink::Pose:
+        case ELink::Nmea:
+            if (State(ELink::Navigator) != ELinkState::Live)
+                return "no navigation frames" + since(ELink::Navigator);
+            break;
+        case ELink::Lidar:
+            if (State(ELink::Depth) != ELinkState::Live)
+                return "no depth lines" + since(ELink::Depth);
+            break;
+        default:
+            break;
+    }
+    return "";
 }
 
 const CLinkHealth& CConsoleCore::Health(ELink link) const {

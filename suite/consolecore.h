@@ -112,6 +112,9 @@ public:
     // What the console knows, for the view and the tests.
     Clock::time_point Now() const { return m_pfnNow(); }
     const CLinkHealth& Health(ELink link) const;
+    // Why an output is silent, when it is and the input that feeds it is not live: "no
+    // navigation frames for 63.0 s", "no depth lines yet"; empty otherwise.
+    std::string SilenceReason(ELink link) const;
     // The descriptor an input link (or the lidar unit's) reads its device or peer on, -1
     // while it holds none, and always for the two datagram senders: for tests, which wait
     // until what they sent is queued at the console's end before they let the core read.

@@ -30,6 +30,8 @@ public:
     bool WantsTicks() const { return m_link.WantsTicks(); }
 
     void SetReconnect(bool bReconnect) { m_link.SetReconnect(bReconnect); }
+    // An output that has sent nothing for this long counts as silent.
+    void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     const CLinkHealth& Health() const { return m_health; }
     // The connection's descriptor; -1 while there is none.
     int Descriptor() const { return m_link.Descriptor(); }

@@ -54,6 +54,8 @@ public:
     void OnTick(Clock::time_point now) { m_line.OnTick(now); }
     bool WantsTicks() const { return m_line.WantsTicks(); }
 
+    // An output that has sent nothing for this long counts as silent.
+    void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     const CLinkHealth& Health() const { return m_health; }
     // Sentences left out because their builder refused a value, and batches the serial
     // line had no room for.

@@ -56,6 +56,42 @@ TEST_F(FaultTest, SilentNavigatorTurnsAmber) {
     ExpectNoSpin("silent navigator");
 }
 
+// The relays of the navigation messages (sonar records, pose lines) stay live while
+// the navigator feeds them and go silent (amber) one navigator's limit after its last frame,
+// their reason the navigator's silence; a frame brings them back.
+TEST_F(FaultTest, OutputsGoSilentWhenTheirInputDoes) {
+    CPeers peers(m_address);
+    CSerialDevice navigator(m_dir, kNavPort);
+    Core().OpenNavigator(kNavPort);
+    ASSERT_TRUE(Core().OpenSonar(m_address));
+    ASSERT_TRUE(Core().OpenPose(m_address));
+    auto sendFrame = [&](int i) {
+        navigator.Write(NavFrame(i));
+        ASSERT_TRUE(WaitFor([&] { return BytesWaiting(ELink::Navigator) > 0; }));
+        Ticks(1);
+    };
+    sendFrame(1);
+    for (const ELink output : {ELink::Sonar, ELink::Pose}) {
+        SCOPED_TRACE(LinkFacts(output).key);
+        EXPECT_EQ(Core().State(output), ELinkState::Live);
+        EXPECT_EQ(Core().SilenceReason(output), "");
+    }
+    Ticks(kTicksPerSecond + 1);
+    for (const ELink output : {ELink::Sonar, ELink::Pose}) {
+        SCOPED_TRACE(LinkFacts(output).key);
+        EXPECT_EQ(Core().State(output), ELinkState::Silent);
+        EXPECT_EQ(Colour(output), CLR_LINK_AMBER);
+        EXPECT_EQ(Core().SilenceReason(output).rfind("no navigation frames for ", 0), 0u)
+            << Core().SilenceReason(output);
+    }
+    sendFrame(2);
+    for (const ELink output : {ELink::Sonar, ELink::Pose}) {
+        SCOPED_TRACE(LinkFacts(output).key);
+        EXPECT_EQ(Core().State(output), ELinkState::Live);
+    }
+    ExpectNoSpin("outputs silent with their input");
+}
+
 // Each input link stays green while it delivers within its silence limit (position
 // sentences 3 s, depth lines 2 s, CTD records 5 s) and turns amber one tick past it.
 TEST_F(FaultTest, EveryInputTurnsAmberPastItsSilenceLimit) {
