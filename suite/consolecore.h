@@ -41,7 +41,7 @@ struct CommandCycle {
     bool bPressureOpen;  // the depth feed has been opened
 };
 
-class CConsoleCore : public ITickSink {
+class CConsoleCore final : public ITickSink {
 public:
     using Clock = CLinkHealth::Clock;
     using NowFn = Clock::time_point (*)();
