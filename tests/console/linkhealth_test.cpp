@@ -54,7 +54,11 @@ TEST(LinkHealth, StatesAndColoursAsTheLinkGoes) {
           {delivered(1500), 1500, ELinkState::Live, CLR_LINK_OPEN},
           {nothing, 2400, ELinkState::Live, CLR_LINK_OPEN},
           {nothing, 2600, ELinkState::Silent, CLR_LINK_AMBER}}},
-        {"an output is never silent", false, {{opened(0), 60000, ELinkState::Live, CLR_LINK_OPEN}}},
+        {"an output given a limit goes silent past it too, live again with its next send",
+         false,
+         {{opened(0), 1000, ELinkState::Live, CLR_LINK_OPEN},
+          {nothing, 1001, ELinkState::Silent, CLR_LINK_AMBER},
+          {delivered(1500), 1500, ELinkState::Live, CLR_LINK_OPEN}}},
         {"lost after working: amber, and never red again",
          true,
          {{opened(0), 0, ELinkState::Live, CLR_LINK_OPEN},
@@ -83,6 +87,15 @@ TEST(LinkHealth, StatesAndColoursAsTheLinkGoes) {
             EXPECT_EQ(LinkColour(health, At(step.atMs)), step.colour) << "step " << i;
         }
     }
+}
+
+// A link given no silence limit (an output whose peer sends at its own pace) never goes
+// silent, however long it sends nothing.
+TEST(LinkHealth, WithoutALimitNeverSilent) {
+    CLinkHealth health("datagrams", false);
+    health.Opened(At(0));
+    EXPECT_EQ(health.SilentAfter(), Clock::time_point::max());
+    EXPECT_EQ(health.State(At(3600 * 1000)), ELinkState::Live);
 }
 
 // The depth and CTD feeds share a button: it shows the worse of the two.
