@@ -560,11 +560,8 @@ std::string SettingsHelp() {
            "  -h, --help         show this text\n"
            "\n"
            "Exit codes: 0 after Cancel or a screenshot, 1 after OK, SIGINT, SIGTERM or\n"
-           "SIGHUP, 2 for a refused option or setting (a value outside its range, an
-"
-           "unknown key, a settings file too long) or when there is no display for the
-"
-           "window (--headless runs without one), 3 when the screenshot cannot be
-"
+           "SIGHUP, 2 for a refused option or setting (a value outside its range, an\n"
+           "unknown key, a settings file too long) or when there is no display for the\n"
+           "window (--headless runs without one), 3 when the screenshot cannot be\n"
            "written.\n";
 }
