@@ -341,8 +341,8 @@ TEST(TarvelProgram, RunWithoutARuntimeFolderSaysNothingOfIt) {
         << screenshot.Stderr();
 
     const fs::path status = dir.Path() / "status.json";
-    CTarvelProcess headless({"--headless", "--status-file", status.string()}, dir.Path(),
-                            EStdout::Read, noRuntime);
+    CTarvelProcess headless({"--headless", "--open", "reson", "--status-file", status.string()},
+                            dir.Path(), EStdout::Read, noRuntime);
     ASSERT_TRUE(WaitForFile(status));
     headless.Signal(SIGTERM);
     EXPECT_EQ(headless.Finish(), 1);
