@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QString>
+#include <QtGlobal>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -33,6 +35,29 @@ private:
     std::string m_name;
 };
 
+// While it lives, the window library's note that XDG_RUNTIME_DIR is not set (a session
+// without one, as under cron) is not printed: the offscreen platform writes nothing
+// there. Every other message goes where it went before.
+class CRuntimeDirNoteFilter {
+public:
+    CRuntimeDirNoteFilter() { s_previous = qInstallMessageHandler(&Filter); }
+    ~CRuntimeDirNoteFilter() { qInstallMessageHandler(s_previous); }
+    CRuntimeDirNoteFilter(const CRuntimeDirNoteFilter&) = delete;
+    CRuntimeDirNoteFilter& operator=(const CRuntimeDirNoteFilter&) = delete;
+
+private:
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg &&
+            text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
+            return;
+        if (s_previous != nullptr)
+            s_previous(type, context, text);
+        else
+            qt_message_output(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 }  // namespace
 
 bool RenderTrackPlotsPng(const TrackPlan& plan, const DepthPlot& depth, int width, int height,
@@ -43,6 +68,7 @@ bool RenderTrackPlotsPng(const TrackPlan& plan, const DepthPlot& depth, int widt
         return false;
     }
     const CNumericLocaleKeeper locale;
+    const CRuntimeDirNoteFilter filter;
     // Fonts need a GUI application; the offscreen platform needs no display.
     static int s_argc = 3;
     static char s_name[] = "tarvel";

@@ -1,0 +1,213 @@
+#include "review/csvwriter.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "nav/angles.h"
+#include "nav/monitorflags.h"
+#include "nav/navdisplay.h"
+#include "review/numtext.h"
+
+namespace {
+
+constexpr char kRowEnd[] = "\r\n";
+constexpr int64_t kMillisPerDay = 86400000;
+
+// Degrees of the roll, pitch and heading counts come out exact with four decimals; the
+// speeds' and accelerations' 1/1024 and the rates' 1/8192 are within half a count.
+constexpr int kLatLonDecimals = 8;
+constexpr int kAngleDecimals = 4;
+constexpr int kMotionDecimals = 4;
+constexpr int kTimeDecimals = 5;
+
+void AppendField(std::string& out, const char* text) {
+    bool bQuote = false;
+    for (const char* p = text; *p != '\0'; ++p)
+        bQuote |= *p == ',' || *p == '"' || *p == '\r' || *p == '\n';
+    if (!bQuote) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '"')
+            out += '"';
+        out += *p;
+    }
+    out += '"';
+}
+
+void Comma(std::string& out) {
+    out += ',';
+}
+
+}  // namespace
+
+std::string FlagColumnName(const char* name) {
+    std::string column;
+    bool bGap = false;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c)) {
+            if (bGap && !column.empty())
+                column += '_';
+            bGap = false;
+            column += static_cast<char>(std::tolower(c));
+        } else {
+            bGap = true;
+        }
+    }
+    return column;
+}
+
+void AppendNavCsvHeader(std::string& out, bool bDate) {
+    out += "run,counter,time_s,";
+    if (bDate)
+        out += "time_utc,";
+    out += "mode,mode_id";
+    for (const MonitorFlag& flag : kMonitorFlags) {
+        out += ',';
+        out += FlagColumnName(flag.name);
+    }
+    out +=
+        ",lat_deg,lon_deg,depth_m,altitude_m,roll_deg,pitch_deg,heading_deg,vn_m_s,ve_m_s,"
+        "vdown_m_s,ax_m_s2,ay_m_s2,az_m_s2,rate_x_deg_s,rate_y_deg_s,rate_z_deg_s";
+    out += kRowEnd;
+}
+
+// The values whose scale is a power of two are exact in the record's floats and come from
+// it; the others are computed from the counts in double, so that the decimals printed are
+// the message's own.
+void AppendNavCsvRow(std::string& out, const NavRecord& rec, const CNavClock& clock) {
+    const RawNav& raw = rec.raw;
+    const NavData& nav = rec.nav;
+    AppendInt(out, static_cast<int64_t>(rec.step.run));
+    Comma(out);
+    AppendInt(out, raw.cntr);
+    Comma(out);
+    AppendFixed(out, static_cast<double>(rec.step.timeCounts) / kNavTimeCountsPerSecond,
+                kTimeDecimals);
+    Comma(out);
+    if (clock.HasDate()) {
+        clock.Append(out, rec.step.timeCounts);
+        Comma(out);
+    }
+    AppendField(out, ModeName(raw.mode));
+    Comma(out);
+    AppendInt(out, raw.mode);
+    for (const MonitorFlag& flag : kMonitorFlags) {
+        out += (raw.monitor & flag.mask) != 0 ? ",1" : ",0";
+    }
+    Comma(out);
+    AppendFixed(out, raw.lat * kNavLatLonScale, kLatLonDecimals);
+    Comma(out);
+    AppendFixed(out, raw.lon * kNavLatLonScale, kLatLonDecimals);
+    Comma(out);
+    AppendFixed(out, raw.depth / 100.0, 2);
+    Comma(out);
+    AppendFixed(out, raw.height / 100.0, 2);
+    for (const int angle :
+         {static_cast<int>(raw.roll), static_cast<int>(raw.pitch), static_cast<int>(raw.hdg)}) {
+        Comma(out);
+        AppendFixed(out, angle * kNavAngleScale, kAngleDecimals);
+    }
+    for (const float value : {nav.VN, nav.VE, nav.VDOWN, nav.ax, nav.ay, nav.az}) {
+        Comma(out);
+        AppendFixed(out, value, kMotionDecimals);
+    }
+    for (const float rate : {nav.pr, nav.qr, nav.rr}) {
+        Comma(out);
+        AppendFixed(out, RadToDeg(rate), kMotionDecimals);
+    }
+    out += kRowEnd;
+}
+
+void AppendDvlCsvHeader(std::string& out, bool bDate) {
+    out += "run,counter,ping_time_s,";
+    if (bDate)
+        out += "time_utc,";
+    out +=
+        "xvel_mm_s,yvel_mm_s,zvel_mm_s,evel_mm_s,bm1_m,bm2_m,bm3_m,bm4_m,bottom_status,"
+        "doppler_bit,doppler_temp_c";
+    out += kRowEnd;
+}
+
+int64_t DvlPingMillis(const DvlData& dvl) {
+    return ((dvl.topHr * 60 + dvl.topMin) * 60 + dvl.topSec) * 1000LL + dvl.topHsec * 10LL;
+}
+
+void AppendDvlCsvRow(std::string& out, const DvlRecord& rec, const CNavClock& clock) {
+    const DvlData& dvl = rec.dvl;
+    AppendInt(out, static_cast<int64_t>(rec.run));
+    Comma(out);
+    AppendInt(out, dvl.cntr);
+    Comma(out);
+    const int64_t ping = DvlPingMillis(dvl);
+    AppendFixed(out, ping / 1000.0, 2);
+    Comma(out);
+    if (clock.HasDate()) {
+        // The day that puts the ping nearest the navigation message's time; the date's
+        // own day before the first navigation message.
+        const int64_t nav = NavMillis(rec.navTimeCounts);
+        const int64_t day =
+            rec.run == 0
+                ? 0
+                : static_cast<int64_t>(std::floor(
+                      static_cast<double>(nav - ping + kMillisPerDay / 2) / kMillisPerDay));
+        AppendIsoUtc(out, clock.UtcMillis(0) + day * kMillisPerDay + ping);
+        Comma(out);
+    }
+    for (const int value :
+         {static_cast<int>(dvl.xvel), static_cast<int>(dvl.yvel), static_cast<int>(dvl.zvel),
+          static_cast<int>(dvl.evel), static_cast<int>(dvl.bm1), static_cast<int>(dvl.bm2),
+          static_cast<int>(dvl.bm3), static_cast<int>(dvl.bm4), static_cast<int>(dvl.bottomStatus),
+          static_cast<int>(dvl.dopplerBit)}) {
+        AppendInt(out, value);
+        Comma(out);
+    }
+    AppendFixed(out, dvl.dopplerTemp / 100.0, 2);
+    out += kRowEnd;
+}
+
+CCsvWriter::CCsvWriter(COutput& out, bool bDvl, double every, std::optional<int64_t> dateDays)
+    : m_out(out),
+      m_bDvl(bDvl),
+      m_clock(dateDays),
+      m_thinner(std::llround(every * kNavTimeCountsPerSecond)),
+      m_everyMillis(std::llround(every * 1000.0)) {
+    if (m_bDvl)
+        AppendDvlCsvHeader(m_out.Text(), m_clock.HasDate());
+    else
+        AppendNavCsvHeader(m_out.Text(), m_clock.HasDate());
+}
+
+void CCsvWriter::OnNav(const NavRecord& rec) {
+    if (m_bDvl)
+        return;
+    m_thinner.Offer(rec, [this](const NavRecord& kept) {
+        AppendNavCsvRow(m_out.Text(), kept, m_clock);
+        m_out.Spill();
+    });
+}
+
+void CCsvWriter::OnDvl(const DvlRecord& rec) {
+    if (!m_bDvl)
+        return;
+    const int64_t ping = DvlPingMillis(rec.dvl);
+    const bool bKeep = !m_bDvlKept || rec.run != m_dvlRun || m_everyMillis <= 0 ||
+                       ping - m_dvlLastKept >= m_everyMillis || ping < m_dvlLastKept;
+    if (!bKeep)
+        return;
+    m_bDvlKept = true;
+    m_dvlRun = rec.run;
+    m_dvlLastKept = ping;
+    AppendDvlCsvRow(m_out.Text(), rec, m_clock);
+    m_out.Spill();
+}
+
+void CCsvWriter::End() {
+    if (m_bDvl)
+        return;
+    m_thinner.Finish(
+        [this](const NavRecord& kept) { AppendNavCsvRow(m_out.Text(), kept, m_clock); });
+}

@@ -1,0 +1,178 @@
+#include "review/numtext.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Rounded magnitudes up to here are exact in the integer path.
+constexpr double kIntegerLimit = 9e18;
+constexpr int64_t kMillisPerDay = 86400000;
+
+// Writes the decimal digits of `value` backwards from `end`; returns the first digit.
+char* DigitsBackwards(char* end, uint64_t value) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+void AppendTwo(std::string& out, int64_t value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+// Days since 1970-01-01 of a date, for any year, and back (H. Hinnant's civil calendar
+// algorithms).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+bool IsLeap(int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+void AppendTimeOfDay(std::string& out, int64_t millis) {
+    AppendTwo(out, millis / 3600000);
+    out += ':';
+    AppendTwo(out, millis / 60000 % 60);
+    out += ':';
+    AppendTwo(out, millis / 1000 % 60);
+    out += '.';
+    out += static_cast<char>('0' + millis / 100 % 10);
+    AppendTwo(out, millis % 100);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value))
+        return;
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 9)
+        decimals = 9;
+    const double scaled = std::round(value * kPowersOfTen[decimals]);
+    if (!(std::fabs(scaled) < kIntegerLimit)) {
+        char text[400];
+        const auto result =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        out.append(text, result.ptr);
+        return;
+    }
+    const bool bNegative = scaled < 0.0;
+    const uint64_t magnitude = static_cast<uint64_t>(bNegative ? -scaled : scaled);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
+    uint64_t rest = magnitude;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    if (decimals > 0)
+        *--p = '.';
+    p = DigitsBackwards(p, rest);
+    if (bNegative)
+        *--p = '-';
+    out.append(p, end);
+}
+
+void AppendInt(std::string& out, int64_t value) {
+    char text[24];
+    char* const end = text + sizeof text;
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char* p = DigitsBackwards(end, magnitude);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, end);
+}
+
+std::optional<int64_t> ParseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int fields[3] = {};
+    const size_t starts[3] = {0, 5, 8};
+    const size_t lengths[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        for (size_t k = 0; k < lengths[i]; ++k) {
+            const char c = text[starts[i] + k];
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            fields[i] = fields[i] * 10 + (c - '0');
+        }
+    }
+    const int year = fields[0];
+    const int month = fields[1];
+    const int day = fields[2];
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    const int days = kDaysInMonth[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    if (day > days)
+        return std::nullopt;
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
+void AppendIsoUtc(std::string& out, int64_t millis) {
+    if (millis < 0)
+        millis = 0;
+    int64_t year;
+    unsigned month;
+    unsigned day;
+    CivilFromDays(millis / kMillisPerDay, year, month, day);
+    AppendTwo(out, year / 100);
+    AppendTwo(out, year % 100);
+    out += '-';
+    AppendTwo(out, month);
+    out += '-';
+    AppendTwo(out, day);
+    out += 'T';
+    AppendTimeOfDay(out, millis % kMillisPerDay);
+    out += 'Z';
+}
+
+void AppendClock(std::string& out, int64_t millis) {
+    if (millis < 0)
+        millis = 0;
+    AppendTimeOfDay(out, millis % kMillisPerDay);
+    if (millis >= kMillisPerDay) {
+        out += " (+";
+        AppendInt(out, millis / kMillisPerDay);
+        out += " d)";
+    }
+}
+
+void AppendPrintable(std::string& out, std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0F];
+        }
+    }
+}
