@@ -6,6 +6,11 @@
 #include "nav/angles.h"
 
 void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& nav) {
+    DecodeNavCounts(payload, len, raw);
+    nav = ScaleNav(raw);
+}
+
+void DecodeNavCounts(const uint8_t* payload, size_t len, RawNav& raw) {
     uint8_t p[kNavPayloadSize] = {};
     std::memcpy(p, payload, len < kNavPayloadSize ? len : kNavPayloadSize);
 
@@ -29,7 +34,6 @@ void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& 
     raw.qr = static_cast<int16_t>(GetLe16(p + kNavOffQr));
     raw.rr = static_cast<int16_t>(GetLe16(p + kNavOffRr));
     raw.time = GetLe32(p + kNavOffTime);
-    nav = ScaleNav(raw);
 }
 
 NavData ScaleNav(const RawNav& raw) {
