@@ -80,7 +80,7 @@ void AppendNavCsvHeader(std::string& out, bool bDate) {
 // the message's own.
 void AppendNavCsvRow(std::string& out, const NavRecord& rec, const CNavClock& clock) {
     const RawNav& raw = rec.raw;
-    const NavData& nav = rec.nav;
+    const NavData nav = ScaleNav(raw);
     AppendInt(out, static_cast<int64_t>(rec.step.run));
     Comma(out);
     AppendInt(out, raw.cntr);

@@ -23,10 +23,11 @@
 #include "review/logtally.h"
 #include "review/runsplitter.h"
 
+// The counts of a navigation message; ScaleNav(raw) gives the values as the console
+// holds them, for the consumers that need them.
 struct NavRecord {
     NavStep step;
-    RawNav raw;   // the counts
-    NavData nav;  // scaled, as the console holds it
+    RawNav raw;
 };
 
 struct DvlRecord {
@@ -46,7 +47,7 @@ public:
                     return;
                 }
                 NavRecord rec;
-                DecodeNavPayload(msg.data, msg.byteCnt, rec.raw, rec.nav);
+                DecodeNavCounts(msg.data, msg.byteCnt, rec.raw);
                 rec.step = m_runs.Next(rec.raw.cntr, rec.raw.time);
                 m_run = rec.step.run;
                 m_navTimeCounts = rec.step.timeCounts;

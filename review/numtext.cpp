@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -9,15 +10,6 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 // Rounded magnitudes up to here are exact in the integer path.
 constexpr double kIntegerLimit = 9e18;
 constexpr int64_t kMillisPerDay = 86400000;
-
-// Writes the decimal digits of `value` backwards from `end`; returns the first digit.
-char* DigitsBackwards(char* end, uint64_t value) {
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return end;
-}
 
 void AppendTwo(std::string& out, int64_t value) {
     out += static_cast<char>('0' + value / 10 % 10);
@@ -71,41 +63,48 @@ void AppendFixed(std::string& out, double value, int decimals) {
         decimals = 0;
     if (decimals > 9)
         decimals = 9;
-    const double scaled = std::round(value * kPowersOfTen[decimals]);
+    const double scaled = value * kPowersOfTen[decimals];
     if (!(std::fabs(scaled) < kIntegerLimit)) {
         char text[400];
         const auto result =
             std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-        out.append(text, result.ptr);
+        out.append(text, static_cast<size_t>(result.ptr - text));
         return;
     }
+    // Halves away from 0; below 2^53 adding a half and cutting the fraction is exact.
     const bool bNegative = scaled < 0.0;
-    const uint64_t magnitude = static_cast<uint64_t>(bNegative ? -scaled : scaled);
-    char text[32];
-    char* const end = text + sizeof text;
-    char* p = end;
-    uint64_t rest = magnitude;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
+    const auto magnitude = static_cast<uint64_t>((bNegative ? -scaled : scaled) + 0.5);
+    char digits[24];
+    const size_t n =
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char text[40];
+    char* p = text;
+    if (bNegative && magnitude != 0)
+        *p++ = '-';
+    const size_t d = static_cast<size_t>(decimals);
+    if (n <= d) {
+        *p++ = '0';
+        if (d > 0)
+            *p++ = '.';
+        for (size_t i = n; i < d; ++i) *p++ = '0';
+        std::memcpy(p, digits, n);
+        p += n;
+    } else {
+        std::memcpy(p, digits, n - d);
+        p += n - d;
+        if (d > 0) {
+            *p++ = '.';
+            std::memcpy(p, digits + n - d, d);
+            p += d;
+        }
     }
-    if (decimals > 0)
-        *--p = '.';
-    p = DigitsBackwards(p, rest);
-    if (bNegative)
-        *--p = '-';
-    out.append(p, end);
+    out.append(text, static_cast<size_t>(p - text));
 }
 
 void AppendInt(std::string& out, int64_t value) {
     char text[24];
-    char* const end = text + sizeof text;
-    const uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char* p = DigitsBackwards(end, magnitude);
-    if (value < 0)
-        *--p = '-';
-    out.append(p, end);
+    const size_t n = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    out.append(text, n);
 }
 
 std::optional<int64_t> ParseIsoDate(std::string_view text) {

@@ -7,7 +7,7 @@
 #include "relays/posefeed.h"
 
 void CPlotCollector::OnNav(const NavRecord& rec) {
-    const PoseOffset offset = PoseOffsetFromOrigin(rec.nav, m_bResetOrigin);
+    const PoseOffset offset = PoseOffsetFromOrigin(ScaleNav(rec.raw), m_bResetOrigin);
     m_track.Add(TrackPoint{offset.east, offset.north});
     const double seconds = static_cast<double>(m_clock.UtcMillis(rec.step.timeCounts)) / 1000.0;
     m_depth.Add(seconds, rec.raw.depth / 100.0, rec.step.bNewRun || rec.step.bAfterGap);
