@@ -36,7 +36,8 @@ constexpr char kDate[] = "2026-12-16";
 constexpr char kBabelDate[] = "20261216";
 
 struct Measure {
-    double seconds;
+    double seconds;     // wall time, start to exit
+    double cpuSeconds;  // user and system
     double maxRssMiB;
 };
 
@@ -71,7 +72,9 @@ Measure Run(const std::vector<std::string>& args, const fs::path& dir) {
         throw std::runtime_error(command + "failed (status " + std::to_string(status) +
                                  "): " + sysbench::ReadFile(dir / "command.err"));
     }
-    return Measure{seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    auto toSeconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return Measure{seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime),
+                   static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 // Occurrences of `needle` in the file, read in pieces.
@@ -177,7 +180,12 @@ struct Command {
     const char* output;  // removed before each run
     const char* unit;    // of the rate
     uint64_t items;      // per run, for the rate
+};
+
+// What the rounds measured of one command.
+struct Measures {
     std::vector<double> seconds;
+    std::vector<double> cpu;
     std::vector<double> rss;
 };
 
@@ -234,44 +242,32 @@ int main(int argc, char** argv) {
              {tarvelLog, "summary", "dive.out", "-o", "summary.txt"},
              "summary.txt",
              "frames",
-             log.frames,
-             {},
-             {}},
+             log.frames},
             {"csv",
              {tarvelLog, "csv", "dive.out", "-o", "dive.csv"},
              "dive.csv",
              "rows",
-             log.navMessages,
-             {},
-             {}},
+             log.navMessages},
             {"gpx, every point",
              {tarvelLog, "gpx", "--every", "0", "--date", kDate, "dive.out", "-o", "dive.gpx"},
              "dive.gpx",
              "points",
-             log.navMessages,
-             {},
-             {}},
+             log.navMessages},
             {"gpx, a point a second",
              {tarvelLog, "gpx", "--date", kDate, "dive.out", "-o", "dive1.gpx"},
              "dive1.gpx",
              "frames",
-             log.frames,
-             {},
-             {}},
+             log.frames},
             {"kml, every point",
              {tarvelLog, "kml", "--every", "0", "dive.out", "-o", "dive.kml"},
              "dive.kml",
              "points",
-             log.navMessages,
-             {},
-             {}},
+             log.navMessages},
             {"plot",
              {tarvelLog, "plot", "dive.out", "-o", "dive.png"},
              "dive.png",
              "frames",
-             log.frames,
-             {},
-             {}},
+             log.frames},
         };
         if (bYardstick) {
             commands.push_back({"gpsbabel, NMEA to GPX",
@@ -279,16 +275,17 @@ int main(int argc, char** argv) {
                                  "dive.nmea", "-o", "gpx", "-F", "babel.gpx"},
                                 "babel.gpx",
                                 "points",
-                                log.navMessages,
-                                {},
-                                {}});
+                                log.navMessages});
         }
+        std::vector<Measures> measures(commands.size());
         for (int round = 0; round < rounds; ++round) {
-            for (Command& c : commands) {
+            for (size_t i = 0; i < commands.size(); ++i) {
+                const Command& c = commands[i];
                 fs::remove(dir / c.output);
                 const Measure m = Run(c.args, dir);
-                c.seconds.push_back(m.seconds);
-                c.rss.push_back(m.maxRssMiB);
+                measures[i].seconds.push_back(m.seconds);
+                measures[i].cpu.push_back(m.cpuSeconds);
+                measures[i].rss.push_back(m.maxRssMiB);
                 // The first round's outputs are checked whole, then dropped to save room.
                 if (round == 0) {
                     const std::string name = c.output;
@@ -313,30 +310,49 @@ int main(int argc, char** argv) {
             }
         }
 
-        std::printf("\n%-24s %10s %16s %12s   %s\n", "command", "seconds", "a second", "peak MiB",
-                    "command line (in the scratch folder)");
+        std::printf("\n%-24s %9s %16s %9s %16s %9s   %s\n", "command", "seconds", "a second",
+                    "CPU s", "a CPU second", "peak MiB", "command line (in the scratch folder)");
         double gpxRate = 0.0;
         double babelRate = 0.0;
-        for (const Command& c : commands) {
-            const double seconds = Median(c.seconds);
+        double gpxCpuRate = 0.0;
+        double babelCpuRate = 0.0;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const Command& c = commands[i];
+            const Measures& m = measures[i];
+            const double seconds = Median(m.seconds);
+            const double cpu = Median(m.cpu);
             const double rate = static_cast<double>(c.items) / seconds;
+            const double cpuRate = static_cast<double>(c.items) / cpu;
             char rateText[48];
+            char cpuRateText[48];
             std::snprintf(rateText, sizeof rateText, "%.2fM %s", rate / 1e6, c.unit);
-            std::printf("%-24s %10.3f %16s %12.1f   %s\n", c.name, seconds, rateText,
-                        *std::max_element(c.rss.begin(), c.rss.end()), Joined(c.args).c_str());
-            if (std::strcmp(c.name, "gpx, every point") == 0)
+            std::snprintf(cpuRateText, sizeof cpuRateText, "%.2fM %s", cpuRate / 1e6, c.unit);
+            std::printf("%-24s %9.3f %16s %9.3f %16s %9.1f   %s\n", c.name, seconds, rateText, cpu,
+                        cpuRateText, *std::max_element(m.rss.begin(), m.rss.end()),
+                        Joined(c.args).c_str());
+            if (std::strcmp(c.name, "gpx, every point") == 0) {
                 gpxRate = rate;
-            if (std::strncmp(c.name, "gpsbabel", 8) == 0)
+                gpxCpuRate = cpuRate;
+            }
+            if (std::strncmp(c.name, "gpsbabel", 8) == 0) {
                 babelRate = rate;
+                babelCpuRate = cpuRate;
+            }
         }
-        std::printf("(median of %d rounds; peak: the largest of the rounds)\n", rounds);
-        for (const Command& c : commands) {
-            std::printf("  %s seconds:", c.name);
-            for (double s : c.seconds) std::printf(" %.3f", s);
+        std::printf("(medians of %d rounds; peak: the largest of the rounds)\n", rounds);
+        for (size_t i = 0; i < commands.size(); ++i) {
+            std::printf("  %s seconds:", commands[i].name);
+            for (double s : measures[i].seconds) std::printf(" %.3f", s);
+            std::printf("; CPU:");
+            for (double s : measures[i].cpu) std::printf(" %.3f", s);
             std::printf("\n");
         }
+        double load[3] = {};
+        if (getloadavg(load, 3) == 3)
+            std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
         if (babelRate > 0.0)
-            std::printf("gpx points a second / gpsbabel's: %.1f\n", gpxRate / babelRate);
+            std::printf("gpx points a second / gpsbabel's: %.1f (a CPU second: %.1f)\n",
+                        gpxRate / babelRate, gpxCpuRate / babelCpuRate);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_review_log: %s\n", e.what());
         return 1;

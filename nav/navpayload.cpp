@@ -11,8 +11,13 @@ void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& 
 }
 
 void DecodeNavCounts(const uint8_t* payload, size_t len, RawNav& raw) {
-    uint8_t p[kNavPayloadSize] = {};
-    std::memcpy(p, payload, len < kNavPayloadSize ? len : kNavPayloadSize);
+    // A short payload is read as if padded with zeros; a whole one where it lies.
+    uint8_t padded[kNavPayloadSize] = {};
+    const uint8_t* p = payload;
+    if (len < kNavPayloadSize) {
+        std::memcpy(padded, payload, len);
+        p = padded;
+    }
 
     raw.cntr = GetLe16(p + kNavOffCntr);
     raw.mode = p[kNavOffMode];

@@ -7,6 +7,7 @@
 #include "nav/monitorflags.h"
 #include "nav/navdisplay.h"
 #include "review/numtext.h"
+#include "review/textrow.h"
 
 namespace {
 
@@ -19,27 +20,6 @@ constexpr int kLatLonDecimals = 8;
 constexpr int kAngleDecimals = 4;
 constexpr int kMotionDecimals = 4;
 constexpr int kTimeDecimals = 5;
-
-void AppendField(std::string& out, const char* text) {
-    bool bQuote = false;
-    for (const char* p = text; *p != '\0'; ++p)
-        bQuote |= *p == ',' || *p == '"' || *p == '\r' || *p == '\n';
-    if (!bQuote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '"')
-            out += '"';
-        out += *p;
-    }
-    out += '"';
-}
-
-void Comma(std::string& out) {
-    out += ',';
-}
 
 }  // namespace
 
@@ -77,49 +57,52 @@ void AppendNavCsvHeader(std::string& out, bool bDate) {
 
 // The values whose scale is a power of two are exact in the record's floats and come from
 // it; the others are computed from the counts in double, so that the decimals printed are
-// the message's own.
+// the message's own. The mode names hold no comma, quote or line end, so no field is
+// quoted.
 void AppendNavCsvRow(std::string& out, const NavRecord& rec, const CNavClock& clock) {
     const RawNav& raw = rec.raw;
     const NavData nav = ScaleNav(raw);
-    AppendInt(out, static_cast<int64_t>(rec.step.run));
-    Comma(out);
-    AppendInt(out, raw.cntr);
-    Comma(out);
-    AppendFixed(out, static_cast<double>(rec.step.timeCounts) / kNavTimeCountsPerSecond,
-                kTimeDecimals);
-    Comma(out);
+    CTextRow row;
+    row.Int(static_cast<int64_t>(rec.step.run));
+    row.Char(',');
+    row.Int(raw.cntr);
+    row.Char(',');
+    row.Fixed(static_cast<double>(rec.step.timeCounts) / kNavTimeCountsPerSecond, kTimeDecimals);
+    row.Char(',');
     if (clock.HasDate()) {
-        clock.Append(out, rec.step.timeCounts);
-        Comma(out);
+        row.Time(clock, rec.step.timeCounts);
+        row.Char(',');
     }
-    AppendField(out, ModeName(raw.mode));
-    Comma(out);
-    AppendInt(out, raw.mode);
+    row.Name(ModeName(raw.mode));
+    row.Char(',');
+    row.Int(raw.mode);
     for (const MonitorFlag& flag : kMonitorFlags) {
-        out += (raw.monitor & flag.mask) != 0 ? ",1" : ",0";
+        row.Char(',');
+        row.Char((raw.monitor & flag.mask) != 0 ? '1' : '0');
     }
-    Comma(out);
-    AppendFixed(out, raw.lat * kNavLatLonScale, kLatLonDecimals);
-    Comma(out);
-    AppendFixed(out, raw.lon * kNavLatLonScale, kLatLonDecimals);
-    Comma(out);
-    AppendFixed(out, raw.depth / 100.0, 2);
-    Comma(out);
-    AppendFixed(out, raw.height / 100.0, 2);
+    row.Char(',');
+    row.Fixed(raw.lat * kNavLatLonScale, kLatLonDecimals);
+    row.Char(',');
+    row.Fixed(raw.lon * kNavLatLonScale, kLatLonDecimals);
+    row.Char(',');
+    row.Fixed(raw.depth / 100.0, 2);
+    row.Char(',');
+    row.Fixed(raw.height / 100.0, 2);
     for (const int angle :
          {static_cast<int>(raw.roll), static_cast<int>(raw.pitch), static_cast<int>(raw.hdg)}) {
-        Comma(out);
-        AppendFixed(out, angle * kNavAngleScale, kAngleDecimals);
+        row.Char(',');
+        row.Fixed(angle * kNavAngleScale, kAngleDecimals);
     }
     for (const float value : {nav.VN, nav.VE, nav.VDOWN, nav.ax, nav.ay, nav.az}) {
-        Comma(out);
-        AppendFixed(out, value, kMotionDecimals);
+        row.Char(',');
+        row.Fixed(value, kMotionDecimals);
     }
     for (const float rate : {nav.pr, nav.qr, nav.rr}) {
-        Comma(out);
-        AppendFixed(out, RadToDeg(rate), kMotionDecimals);
+        row.Char(',');
+        row.Fixed(RadToDeg(rate), kMotionDecimals);
     }
-    out += kRowEnd;
+    row.Text(kRowEnd);
+    row.AppendTo(out);
 }
 
 void AppendDvlCsvHeader(std::string& out, bool bDate) {
@@ -138,13 +121,14 @@ int64_t DvlPingMillis(const DvlData& dvl) {
 
 void AppendDvlCsvRow(std::string& out, const DvlRecord& rec, const CNavClock& clock) {
     const DvlData& dvl = rec.dvl;
-    AppendInt(out, static_cast<int64_t>(rec.run));
-    Comma(out);
-    AppendInt(out, dvl.cntr);
-    Comma(out);
+    CTextRow row;
+    row.Int(static_cast<int64_t>(rec.run));
+    row.Char(',');
+    row.Int(dvl.cntr);
+    row.Char(',');
     const int64_t ping = DvlPingMillis(dvl);
-    AppendFixed(out, ping / 1000.0, 2);
-    Comma(out);
+    row.Fixed(ping / 1000.0, 2);
+    row.Char(',');
     if (clock.HasDate()) {
         // The day that puts the ping nearest the navigation message's time; the date's
         // own day before the first navigation message.
@@ -154,19 +138,20 @@ void AppendDvlCsvRow(std::string& out, const DvlRecord& rec, const CNavClock& cl
                 ? 0
                 : static_cast<int64_t>(std::floor(
                       static_cast<double>(nav - ping + kMillisPerDay / 2) / kMillisPerDay));
-        AppendIsoUtc(out, clock.UtcMillis(0) + day * kMillisPerDay + ping);
-        Comma(out);
+        row.Iso(clock.UtcMillis(0) + day * kMillisPerDay + ping);
+        row.Char(',');
     }
     for (const int value :
          {static_cast<int>(dvl.xvel), static_cast<int>(dvl.yvel), static_cast<int>(dvl.zvel),
           static_cast<int>(dvl.evel), static_cast<int>(dvl.bm1), static_cast<int>(dvl.bm2),
           static_cast<int>(dvl.bm3), static_cast<int>(dvl.bm4), static_cast<int>(dvl.bottomStatus),
           static_cast<int>(dvl.dopplerBit)}) {
-        AppendInt(out, value);
-        Comma(out);
+        row.Int(value);
+        row.Char(',');
     }
-    AppendFixed(out, dvl.dopplerTemp / 100.0, 2);
-    out += kRowEnd;
+    row.Fixed(dvl.dopplerTemp / 100.0, 2);
+    row.Text(kRowEnd);
+    row.AppendTo(out);
 }
 
 CCsvWriter::CCsvWriter(COutput& out, bool bDvl, double every, std::optional<int64_t> dateDays)

@@ -26,10 +26,12 @@ public:
     }
     // 2026-12-16T06:00:01.250Z with a date, 06:00:01.250 without.
     void Append(std::string& out, int64_t counts) const {
-        if (m_dateDays)
-            AppendIsoUtc(out, UtcMillis(counts));
-        else
-            AppendClock(out, NavMillis(counts));
+        char text[kNumberRoom];
+        out.append(text, static_cast<size_t>(Put(text, counts) - text));
+    }
+    // The same into `p`, which has room for kNumberRoom bytes; returns the end.
+    char* Put(char* p, int64_t counts) const {
+        return m_dateDays ? PutIsoUtc(p, UtcMillis(counts)) : PutClock(p, NavMillis(counts));
     }
 
 private:

@@ -11,9 +11,34 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 constexpr double kIntegerLimit = 9e18;
 constexpr int64_t kMillisPerDay = 86400000;
 
-void AppendTwo(std::string& out, int64_t value) {
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
+// "00" to "99", two characters each.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* PutTwo(char* p, uint64_t value) {
+    std::memcpy(p, kPairs + 2 * (value % 100), 2);
+    return p + 2;
+}
+
+int DigitCount(uint64_t value) {
+    int n = 1;
+    for (uint64_t limit = 10; n < 20 && value >= limit; limit *= 10) ++n;
+    return n;
+}
+
+// Exactly `n` digits of `value` (its lowest), zeros in front.
+char* PutDigits(char* p, uint64_t value, int n) {
+    char* q = p + n;
+    while (q - p >= 2) {
+        q -= 2;
+        std::memcpy(q, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (q > p)
+        *--q = static_cast<char>('0' + value % 10);
+    return p + n;
 }
 
 // Days since 1970-01-01 of a date, for any year, and back (H. Hinnant's civil calendar
@@ -43,68 +68,96 @@ bool IsLeap(int64_t y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-void AppendTimeOfDay(std::string& out, int64_t millis) {
-    AppendTwo(out, millis / 3600000);
-    out += ':';
-    AppendTwo(out, millis / 60000 % 60);
-    out += ':';
-    AppendTwo(out, millis / 1000 % 60);
-    out += '.';
-    out += static_cast<char>('0' + millis / 100 % 10);
-    AppendTwo(out, millis % 100);
+char* PutTimeOfDay(char* p, int64_t millis) {
+    p = PutTwo(p, static_cast<uint64_t>(millis / 3600000));
+    *p++ = ':';
+    p = PutTwo(p, static_cast<uint64_t>(millis / 60000 % 60));
+    *p++ = ':';
+    p = PutTwo(p, static_cast<uint64_t>(millis / 1000 % 60));
+    *p++ = '.';
+    return PutDigits(p, static_cast<uint64_t>(millis % 1000), 3);
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, double value, int decimals) {
-    if (!std::isfinite(value))
-        return;
+char* PutFixed(char* p, double value, int decimals) {
     if (decimals < 0)
         decimals = 0;
     if (decimals > 9)
         decimals = 9;
     const double scaled = value * kPowersOfTen[decimals];
-    if (!(std::fabs(scaled) < kIntegerLimit)) {
-        char text[400];
-        const auto result =
-            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-        out.append(text, static_cast<size_t>(result.ptr - text));
-        return;
-    }
+    if (!(std::fabs(scaled) < kIntegerLimit))
+        return p;
     // Halves away from 0; below 2^53 adding a half and cutting the fraction is exact.
     const bool bNegative = scaled < 0.0;
     const auto magnitude = static_cast<uint64_t>((bNegative ? -scaled : scaled) + 0.5);
-    char digits[24];
-    const size_t n =
-        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    char text[40];
-    char* p = text;
     if (bNegative && magnitude != 0)
         *p++ = '-';
-    const size_t d = static_cast<size_t>(decimals);
-    if (n <= d) {
-        *p++ = '0';
-        if (d > 0)
-            *p++ = '.';
-        for (size_t i = n; i < d; ++i) *p++ = '0';
-        std::memcpy(p, digits, n);
-        p += n;
-    } else {
-        std::memcpy(p, digits, n - d);
-        p += n - d;
-        if (d > 0) {
-            *p++ = '.';
-            std::memcpy(p, digits + n - d, d);
-            p += d;
-        }
+    const auto unit = static_cast<uint64_t>(kPowersOfTen[decimals]);
+    const uint64_t whole = magnitude / unit;
+    p = PutDigits(p, whole, DigitCount(whole));
+    if (decimals > 0) {
+        *p++ = '.';
+        p = PutDigits(p, magnitude % unit, decimals);
     }
-    out.append(text, static_cast<size_t>(p - text));
+    return p;
+}
+
+char* PutInt(char* p, int64_t value) {
+    uint64_t magnitude = static_cast<uint64_t>(value);
+    if (value < 0) {
+        *p++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    return PutDigits(p, magnitude, DigitCount(magnitude));
+}
+
+char* PutIsoUtc(char* p, int64_t millis) {
+    if (millis < 0)
+        millis = 0;
+    int64_t year;
+    unsigned month;
+    unsigned day;
+    CivilFromDays(millis / kMillisPerDay, year, month, day);
+    p = PutDigits(p, static_cast<uint64_t>(year), 4);
+    *p++ = '-';
+    p = PutTwo(p, month);
+    *p++ = '-';
+    p = PutTwo(p, day);
+    *p++ = 'T';
+    p = PutTimeOfDay(p, millis % kMillisPerDay);
+    *p++ = 'Z';
+    return p;
+}
+
+char* PutClock(char* p, int64_t millis) {
+    if (millis < 0)
+        millis = 0;
+    p = PutTimeOfDay(p, millis % kMillisPerDay);
+    if (millis >= kMillisPerDay) {
+        std::memcpy(p, " (+", 3);
+        p = PutInt(p + 3, millis / kMillisPerDay);
+        std::memcpy(p, " d)", 3);
+        p += 3;
+    }
+    return p;
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    if (!std::isfinite(value))
+        return;
+    char text[400];
+    char* end = PutFixed(text, value, decimals);
+    if (end == text) {
+        const int places = decimals < 0 ? 0 : decimals > 9 ? 9 : decimals;
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places).ptr;
+    }
+    out.append(text, static_cast<size_t>(end - text));
 }
 
 void AppendInt(std::string& out, int64_t value) {
-    char text[24];
-    const size_t n = static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-    out.append(text, n);
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(PutInt(text, value) - text));
 }
 
 std::optional<int64_t> ParseIsoDate(std::string_view text) {
@@ -134,32 +187,13 @@ std::optional<int64_t> ParseIsoDate(std::string_view text) {
 }
 
 void AppendIsoUtc(std::string& out, int64_t millis) {
-    if (millis < 0)
-        millis = 0;
-    int64_t year;
-    unsigned month;
-    unsigned day;
-    CivilFromDays(millis / kMillisPerDay, year, month, day);
-    AppendTwo(out, year / 100);
-    AppendTwo(out, year % 100);
-    out += '-';
-    AppendTwo(out, month);
-    out += '-';
-    AppendTwo(out, day);
-    out += 'T';
-    AppendTimeOfDay(out, millis % kMillisPerDay);
-    out += 'Z';
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(PutIsoUtc(text, millis) - text));
 }
 
 void AppendClock(std::string& out, int64_t millis) {
-    if (millis < 0)
-        millis = 0;
-    AppendTimeOfDay(out, millis % kMillisPerDay);
-    if (millis >= kMillisPerDay) {
-        out += " (+";
-        AppendInt(out, millis / kMillisPerDay);
-        out += " d)";
-    }
+    char text[kNumberRoom];
+    out.append(text, static_cast<size_t>(PutClock(text, millis) - text));
 }
 
 void AppendPrintable(std::string& out, std::string_view bytes) {

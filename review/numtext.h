@@ -4,6 +4,7 @@
 // of values a second.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,16 @@ void AppendIsoUtc(std::string& out, int64_t millis);
 // Appends a time of day `millis` milliseconds after midnight as hh:mm:ss.sss; times of
 // a day or more carry the days after it: 01:02:03.004 (+1 d).
 void AppendClock(std::string& out, int64_t millis);
+
+// AppendFixed, AppendInt, AppendIsoUtc and AppendClock writing into `p`, which has room
+// for kNumberRoom bytes; each returns the end of what it wrote. PutFixed writes nothing
+// for a value that is not a finite number or whose magnitude times 10^decimals reaches
+// 9e18. For rows built in a buffer of their own and copied out once.
+constexpr size_t kNumberRoom = 32;
+char* PutFixed(char* p, double value, int decimals);
+char* PutInt(char* p, int64_t value);
+char* PutIsoUtc(char* p, int64_t millis);
+char* PutClock(char* p, int64_t millis);
 
 // Appends `bytes` with every byte outside the printable ASCII range, and the backslash,
 // written as \xNN: a text from a file can carry no control sequence to a terminal.

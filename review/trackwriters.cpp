@@ -4,6 +4,7 @@
 
 #include "nav/navpayload.h"
 #include "review/numtext.h"
+#include "review/textrow.h"
 
 namespace {
 
@@ -14,9 +15,21 @@ void AppendDegrees(std::string& out, int32_t counts) {
     AppendFixed(out, counts * kNavLatLonScale, kDegreeDecimals);
 }
 
+void PutDegrees(CTextRow& row, int32_t counts) {
+    row.Fixed(counts * kNavLatLonScale, kDegreeDecimals);
+}
+
 // Minus the depth: the height above the sea's surface.
+double Elevation(int32_t depthCm) {
+    return -static_cast<double>(depthCm) / 100.0;
+}
+
 void AppendElevation(std::string& out, int32_t depthCm) {
-    AppendFixed(out, -static_cast<double>(depthCm) / 100.0, kMetreDecimals);
+    AppendFixed(out, Elevation(depthCm), kMetreDecimals);
+}
+
+void PutElevation(CTextRow& row, int32_t depthCm) {
+    row.Fixed(Elevation(depthCm), kMetreDecimals);
 }
 
 int64_t EveryCounts(double every) {
@@ -49,19 +62,21 @@ void CGpxWriter::Write(const NavRecord& rec) {
     } else if (rec.step.bAfterGap) {
         out += "</trkseg><trkseg>\n";
     }
-    out += "<trkpt lat=\"";
-    AppendDegrees(out, rec.raw.lat);
-    out += "\" lon=\"";
-    AppendDegrees(out, rec.raw.lon);
-    out += "\"><ele>";
-    AppendElevation(out, rec.raw.depth);
-    out += "</ele>";
+    CTextRow row;
+    row.Text("<trkpt lat=\"");
+    PutDegrees(row, rec.raw.lat);
+    row.Text("\" lon=\"");
+    PutDegrees(row, rec.raw.lon);
+    row.Text("\"><ele>");
+    PutElevation(row, rec.raw.depth);
+    row.Text("</ele>");
     if (m_clock.HasDate()) {
-        out += "<time>";
-        m_clock.Append(out, rec.step.timeCounts);
-        out += "</time>";
+        row.Text("<time>");
+        row.Time(m_clock, rec.step.timeCounts);
+        row.Text("</time>");
     }
-    out += "</trkpt>\n";
+    row.Text("</trkpt>\n");
+    row.AppendTo(out);
     m_out.Spill();
 }
 
@@ -111,13 +126,14 @@ void CKmlWriter::Write(const NavRecord& rec) {
 }
 
 void CKmlWriter::AppendCoordinates(const Fix& fix) {
-    std::string& out = m_out.Text();
-    AppendDegrees(out, fix.lon);
-    out += ',';
-    AppendDegrees(out, fix.lat);
-    out += ',';
-    AppendElevation(out, fix.depthCm);
-    out += '\n';
+    CTextRow row;
+    PutDegrees(row, fix.lon);
+    row.Char(',');
+    PutDegrees(row, fix.lat);
+    row.Char(',');
+    PutElevation(row, fix.depthCm);
+    row.Char('\n');
+    row.AppendTo(m_out.Text());
 }
 
 void CKmlWriter::AppendMark(const char* what, const Fix& fix) {
