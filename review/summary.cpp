@@ -130,34 +130,53 @@ void AppendLog(std::string& out, size_t index, const LogTally& log) {
 }
 
 // Modes, flags, depth, altitude, track and DVL of a run or of all runs.
+// `text` padded with blanks to `width` characters, on the left when bRight.
+void AppendPadded(std::string& out, const std::string& text, size_t width, bool bRight) {
+    const size_t pad = text.size() < width ? width - text.size() : 0;
+    if (bRight)
+        out.append(pad, ' ');
+    out += text;
+    if (!bRight)
+        out.append(pad, ' ');
+}
+
+// One line of a list: a name, then right-aligned figures.
+void AppendListLine(std::string& out, const char* name, const std::string& seconds,
+                    const std::string& percent) {
+    out += "    ";
+    AppendPadded(out, name, 27, false);
+    if (!seconds.empty())
+        AppendPadded(out, seconds, 13, true);
+    AppendPadded(out, percent, 8, true);
+    out += '\n';
+}
+
+// Modes, flags, depth, altitude, track and DVL of a run or of all runs.
 void AppendRunFigures(std::string& out, const RunSummary& run, int64_t duration) {
-    out += "  time in modes:";
-    const char* separator = " ";
+    out += "  time in each mode:";
+    bool bAny = false;
     for (int slot = 0; slot < kModeSlots; ++slot) {
         if (run.modeCounts[slot] == 0)
             continue;
-        out += separator;
-        separator = ", ";
-        out += SlotName(slot);
-        out += ' ';
-        AppendSeconds(out, run.modeCounts[slot]);
-        out += " (";
-        AppendPercent(out, static_cast<double>(run.modeCounts[slot]),
+        if (!bAny)
+            out += '\n';
+        bAny = true;
+        std::string seconds;
+        AppendSeconds(seconds, run.modeCounts[slot]);
+        std::string percent;
+        AppendPercent(percent, static_cast<double>(run.modeCounts[slot]),
                       static_cast<double>(duration));
-        out += ')';
+        AppendListLine(out, SlotName(slot), seconds, percent);
     }
-    if (*separator == ' ')
-        out += " none (no two messages)";
-    out += '\n';
-    out += "  status flags set, share of messages:";
+    if (!bAny)
+        out += " none (no two messages)\n";
+    out += "  share of messages with each status flag set:\n";
     for (int i = 0; i < kMonitorFlagCount; ++i) {
-        out += i == 0 ? " " : ", ";
-        out += kMonitorFlags[i].name;
-        out += ' ';
-        AppendPercent(out, static_cast<double>(run.flagMessages[i]),
+        std::string percent;
+        AppendPercent(percent, static_cast<double>(run.flagMessages[i]),
                       static_cast<double>(run.navMessages));
+        AppendListLine(out, kMonitorFlags[i].name, "", percent);
     }
-    out += '\n';
     out += "  largest depth ";
     AppendFixed(out, run.deepestCm / 100.0, 2);
     out += " m, largest altitude ";

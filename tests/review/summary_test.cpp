@@ -90,7 +90,12 @@ TEST(Summary, ModelDive) {
     EXPECT_TRUE(Has(text, "run 1 (begins in log 1): 06:00:00.000 to 06:09:59.960, 599.960 s\n"))
         << text;
     EXPECT_TRUE(Has(text, "  navigation messages: 15000; counter gaps: 0\n")) << text;
-    EXPECT_TRUE(Has(text, "Coarse Stat Align 0.600 s (0.1 %)")) << text;
+    EXPECT_TRUE(
+        Has(text, "  time in each mode:\n    Coarse Stat Align                0.600 s   0.1 %\n"))
+        << text;
+    EXPECT_TRUE(Has(text, "\n    Aided Navigation               596.960 s  99.5 %\n")) << text;
+    EXPECT_TRUE(Has(text, "share of messages with each status flag set:\n    Open > 1 min "))
+        << text;
     EXPECT_TRUE(Has(text, "  run 1, 06:00:03.000: Aided Navigation\n")) << text;
     EXPECT_TRUE(Has(text, "  damage: none\n  cut frame at the end: none\n")) << text;
 }
