@@ -133,10 +133,10 @@ private:
     // The bytes from the end of the last frame up to `start` are damage.
     template <class TSink>
     void Damage(uint64_t start, TSink& sink) {
-        if (start > m_prevEnd)
+        if (start > m_prevEnd) {
             sink.OnDamage(m_prevEnd, start - m_prevEnd);
-        if (start > m_prevEnd)
             m_prevEnd = start;
+        }
     }
 
     // Keeps the last kKearfottMaxFrame bytes given: at the end, the frame begun.
