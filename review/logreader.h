@@ -36,6 +36,8 @@ public:
     // Gives the next n bytes of the log.
     template <class TSink>
     void Feed(const uint8_t* p, size_t n, TSink& sink) {
+        if (n == 0)
+            return;
         KeepTail(p, n);
         FeedExact(p, n, sink);
     }
@@ -52,7 +54,7 @@ public:
                 return;
             }
             uint8_t rest[kKearfottMaxFrame];
-            std::memcpy(rest, m_tail + m_tailLen - pending, pending);
+            CopyTail(pending, rest);
             m_framer.Abandon(quiet);
             const uint64_t framesBefore = m_frames;
             // Frames behind the sync byte mean it was damage, not a frame's start.
@@ -139,17 +141,26 @@ private:
         }
     }
 
-    // Keeps the last kKearfottMaxFrame bytes given: at the end, the frame begun.
+    // Keeps the last kKearfottMaxFrame bytes given, in a ring: at the end, the frame begun.
     void KeepTail(const uint8_t* p, size_t n) {
         if (n >= kKearfottMaxFrame) {
             std::memcpy(m_tail, p + n - kKearfottMaxFrame, kKearfottMaxFrame);
-            m_tailLen = kKearfottMaxFrame;
+            m_tailNext = 0;
             return;
         }
-        const size_t keep = m_tailLen + n > kKearfottMaxFrame ? kKearfottMaxFrame - n : m_tailLen;
-        std::memmove(m_tail, m_tail + m_tailLen - keep, keep);
-        std::memcpy(m_tail + keep, p, n);
-        m_tailLen = keep + n;
+        const size_t first =
+            n < kKearfottMaxFrame - m_tailNext ? n : kKearfottMaxFrame - m_tailNext;
+        std::memcpy(m_tail + m_tailNext, p, first);
+        std::memcpy(m_tail, p + first, n - first);
+        m_tailNext = (m_tailNext + n) % kKearfottMaxFrame;
+    }
+
+    // The last n (at most kKearfottMaxFrame) bytes given, into `out`.
+    void CopyTail(size_t n, uint8_t* out) const {
+        const size_t start = (m_tailNext + kKearfottMaxFrame - n) % kKearfottMaxFrame;
+        const size_t first = n < kKearfottMaxFrame - start ? n : kKearfottMaxFrame - start;
+        std::memcpy(out, m_tail + start, first);
+        std::memcpy(out + first, m_tail, n - first);
     }
 
     CKearfottFramer m_framer;
@@ -158,5 +169,5 @@ private:
     uint64_t m_frames = 0;
     uint64_t m_badChecksums = 0;
     uint8_t m_tail[kKearfottMaxFrame];
-    size_t m_tailLen = 0;
+    size_t m_tailNext = 0;  // where the next byte given goes in m_tail
 };
