@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "nav/kearfottmsg.h"
 
@@ -37,9 +36,12 @@ private:
         if (offset != m_end)
             std::abort();
         m_end = offset + length;
-        for (uint64_t v : {offset, length, static_cast<uint64_t>(kind)})
-            m_digest = (m_digest ^ v) * 1099511628211ull;
+        Mix(offset);
+        Mix(length);
+        Mix(kind);
     }
+    void Mix(uint64_t value) { m_digest = (m_digest ^ value) * 1099511628211ull; }
+
     uint64_t m_digest = 14695981039346656037ull;
     uint64_t m_end = 0;
 };
