@@ -21,7 +21,6 @@ constexpr double kDepthEmptyTop = 0.0;
 constexpr double kDepthEmptyBottom = 10.0;
 constexpr int kMaxTimeTicks = 7;
 
-constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
 constexpr COLORREF kPressureDepthColour = Rgb(0, 150, 60);
 
 // The ticks from lo to hi, each labelled with its value in `unit`s.
@@ -83,46 +82,20 @@ TrackPlan BuildTrackPlan(const CTrackRing& track) {
     return plan;
 }
 
-DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
-    // The first sample with a depth in the last kDepthPlotSeconds sets the start.
-    double firstUtc = endUtc;
-    for (size_t i = 0; i < depths.Size(); ++i) {
-        const DepthSample& s = depths.At(i);
-        const bool bAnyDepth = std::isfinite(s.navDepth) || std::isfinite(s.pressureDepth);
-        if (bAnyDepth && s.utc >= endUtc - kDepthPlotSeconds && s.utc <= endUtc) {
-            firstUtc = s.utc;
-            break;
-        }
-    }
+DepthPlot DepthPlotOf(double startUtc, double endUtc, std::vector<PlotSeries> series) {
     DepthPlot plot;
+    plot.startUtc = startUtc;
     plot.endUtc = endUtc;
-    plot.startUtc = endUtc - std::max(kDepthPlotMinSeconds, endUtc - firstUtc);
-
-    PlotSeries nav{"", kNavDepthColour, {}};
-    PlotSeries pressure{"", kPressureDepthColour, {}};
-    nav.points.reserve(depths.Size());
-    pressure.points.reserve(depths.Size());
     double shallowest = std::numeric_limits<double>::infinity();
     double deepest = -std::numeric_limits<double>::infinity();
-    float latestNav = NAN;
-    float latestPressure = NAN;
-    for (size_t i = 0; i < depths.Size(); ++i) {
-        const DepthSample& s = depths.At(i);
-        if (s.utc < plot.startUtc || s.utc > plot.endUtc)
-            continue;
-        nav.points.push_back(PlotPoint{s.utc, s.navDepth});
-        pressure.points.push_back(PlotPoint{s.utc, s.pressureDepth});
-        latestNav = s.navDepth;
-        latestPressure = s.pressureDepth;
-        for (float depth : {s.navDepth, s.pressureDepth}) {
-            if (std::isfinite(depth)) {
-                shallowest = std::min(shallowest, static_cast<double>(depth));
-                deepest = std::max(deepest, static_cast<double>(depth));
+    for (const PlotSeries& one : series) {
+        for (const PlotPoint& p : one.points) {
+            if (std::isfinite(p.y)) {
+                shallowest = std::min(shallowest, p.y);
+                deepest = std::max(deepest, p.y);
             }
         }
     }
-    nav.name = SeriesName("Navigator", latestNav);
-    pressure.name = SeriesName("Pressure", latestPressure);
     const bool bAnyDepth = shallowest <= deepest;
     if (!bAnyDepth) {
         shallowest = kDepthEmptyTop;
@@ -139,8 +112,43 @@ DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
         plot.timeTicks.push_back(PlotTick{t, UtcHourMinute(t)});
     plot.timeCaption = "UTC";
     plot.depthCaption = "depth (m)";
-    plot.series.push_back(std::move(nav));
-    plot.series.push_back(std::move(pressure));
+    plot.series = std::move(series);
     plot.emptyText = "No depth yet";
     return plot;
+}
+
+DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
+    // The first sample with a depth in the last kDepthPlotSeconds sets the start.
+    double firstUtc = endUtc;
+    for (size_t i = 0; i < depths.Size(); ++i) {
+        const DepthSample& s = depths.At(i);
+        const bool bAnyDepth = std::isfinite(s.navDepth) || std::isfinite(s.pressureDepth);
+        if (bAnyDepth && s.utc >= endUtc - kDepthPlotSeconds && s.utc <= endUtc) {
+            firstUtc = s.utc;
+            break;
+        }
+    }
+    const double startUtc = endUtc - std::max(kDepthPlotMinSeconds, endUtc - firstUtc);
+
+    PlotSeries nav{"", kNavDepthColour, {}};
+    PlotSeries pressure{"", kPressureDepthColour, {}};
+    nav.points.reserve(depths.Size());
+    pressure.points.reserve(depths.Size());
+    float latestNav = NAN;
+    float latestPressure = NAN;
+    for (size_t i = 0; i < depths.Size(); ++i) {
+        const DepthSample& s = depths.At(i);
+        if (s.utc < startUtc || s.utc > endUtc)
+            continue;
+        nav.points.push_back(PlotPoint{s.utc, s.navDepth});
+        pressure.points.push_back(PlotPoint{s.utc, s.pressureDepth});
+        latestNav = s.navDepth;
+        latestPressure = s.pressureDepth;
+    }
+    nav.name = SeriesName("Navigator", latestNav);
+    pressure.name = SeriesName("Pressure", latestPressure);
+    std::vector<PlotSeries> series;
+    series.push_back(std::move(nav));
+    series.push_back(std::move(pressure));
+    return DepthPlotOf(startUtc, endUtc, std::move(series));
 }

@@ -12,6 +12,9 @@
 constexpr double kDepthPlotSeconds = 30.0 * 60.0;
 constexpr double kDepthPlotMinSeconds = 2.0 * 60.0;
 
+// The colour of the navigator's depth line.
+constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
+
 // The plan view of the track: a square around the whole track (at least 20 m wide),
 // grid lines at a 1-2-5 step, a scale bar of about a quarter of the side or less, and a
 // caption that gives the last position from the origin.
@@ -21,3 +24,10 @@ TrackPlan BuildTrackPlan(const CTrackRing& track);
 // above: the navigator's depth and the pressure depth, times labelled "hh:mm" in UTC,
 // the depth range fitted to the samples shown with a little to spare (at least 2 m).
 DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc);
+
+// The depth plot of `series` (x in seconds since 1970-01-01 00:00 UTC, y depths in
+// metres; a y that is not a number breaks a line) over startUtc to endUtc (> startUtc):
+// the depth range fitted to every finite depth given, with a little to spare (at least
+// 2 m; 0 to 10 m when there is none), times labelled "hh:mm" in UTC. BuildDepthPlot
+// ends here; so can a plot of a whole dive.
+DepthPlot DepthPlotOf(double startUtc, double endUtc, std::vector<PlotSeries> series);

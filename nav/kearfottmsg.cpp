@@ -2,9 +2,20 @@
 
 #include <cstring>
 
+// Eight payload bytes at a time, then folded: a log reader checks millions of frames.
 uint8_t KearfottChecksum(const KearfottMsg& msg) {
-    uint8_t sum = msg.id ^ msg.byteCnt;
-    for (int i = 0; i < msg.byteCnt; ++i) sum ^= msg.data[i];
+    uint64_t wide = 0;
+    int i = 0;
+    for (; i + 8 <= msg.byteCnt; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, msg.data + i, sizeof word);
+        wide ^= word;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    uint8_t sum = static_cast<uint8_t>(wide) ^ msg.id ^ msg.byteCnt;
+    for (; i < msg.byteCnt; ++i) sum ^= msg.data[i];
     return sum;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "nav/angles.h"
+#include "nav/monitorflags.h"
 
 const char* const modeStrings[11] = {
     "Idle",
@@ -23,6 +24,9 @@ const char* ModeName(unsigned mode) {
 }
 
 namespace {
+
+// The control of each status flag, in the order of kMonitorFlags.
+constexpr int kFlagControlIds[kMonitorFlagCount] = {1027, 1014, 1015, 1016, 1017, 1018, 1019, 1020};
 
 // Appends items in control order; each kind of value has its one format.
 class CDisplayWriter {
@@ -59,14 +63,8 @@ int BuildNavDisplay(const NavData& nav, const DvlData& dvl, NavDisplayItem* out)
 
     w.Text(1012, ModeName(nav.mode));
     w.Monitor(1058, nav.monitor);
-    w.Flag(1027, nav.monitor, 0x80);  // "Open > 1 min"
-    w.Flag(1014, nav.monitor, 0x40);  // "GPS Process"
-    w.Flag(1015, nav.monitor, 0x20);  // "GPS Reject"
-    w.Flag(1016, nav.monitor, 0x10);  // "DVL Process"
-    w.Flag(1017, nav.monitor, 0x08);  // "DVL Reject"
-    w.Flag(1018, nav.monitor, 0x04);  // "ZUPT Process"
-    w.Flag(1019, nav.monitor, 0x02);  // "Align w/o Pos"
-    w.Flag(1020, nav.monitor, 0x01);  // "Valid DVL"
+    for (int i = 0; i < kMonitorFlagCount; ++i)
+        w.Flag(kFlagControlIds[i], nav.monitor, kMonitorFlags[i].mask);
     w.Counter(1021, nav.cntr);
     w.Float(1022, nav.time);
     w.Float(1024, RadToDeg(nav.pr));

@@ -6,8 +6,18 @@
 #include "nav/angles.h"
 
 void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& nav) {
-    uint8_t p[kNavPayloadSize] = {};
-    std::memcpy(p, payload, len < kNavPayloadSize ? len : kNavPayloadSize);
+    DecodeNavCounts(payload, len, raw);
+    nav = ScaleNav(raw);
+}
+
+void DecodeNavCounts(const uint8_t* payload, size_t len, RawNav& raw) {
+    // A short payload is read as if padded with zeros; a whole one where it lies.
+    uint8_t padded[kNavPayloadSize] = {};
+    const uint8_t* p = payload;
+    if (len < kNavPayloadSize) {
+        std::memcpy(padded, payload, len);
+        p = padded;
+    }
 
     raw.cntr = GetLe16(p + kNavOffCntr);
     raw.mode = p[kNavOffMode];
@@ -29,7 +39,6 @@ void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& 
     raw.qr = static_cast<int16_t>(GetLe16(p + kNavOffQr));
     raw.rr = static_cast<int16_t>(GetLe16(p + kNavOffRr));
     raw.time = GetLe32(p + kNavOffTime);
-    nav = ScaleNav(raw);
 }
 
 NavData ScaleNav(const RawNav& raw) {

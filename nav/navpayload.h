@@ -44,6 +44,8 @@ constexpr double kNavAngleScale = 0.0055;
 // message yields zeros rather than stale or foreign bytes; bytes past the layout are
 // ignored. Every field of both records is overwritten.
 void DecodeNavPayload(const uint8_t* payload, size_t len, RawNav& raw, NavData& nav);
+// The counts alone, as DecodeNavPayload gives them in `raw`; ScaleNav gives the rest.
+void DecodeNavCounts(const uint8_t* payload, size_t len, RawNav& raw);
 // The counts in SI units: computed in double, stored rounded to float except lat and lon.
 NavData ScaleNav(const RawNav& raw);
 // Lays `raw` into `out` (kNavPayloadSize bytes); returns kNavPayloadSize. For senders of

@@ -1,7 +1,6 @@
 // CTrackWidget: the window of a CTrackWindow. Paints the plan view above and the depth
-// plot below from the data it was last given, with QPainter, mapping metres and seconds
-// to pixels: the plan as the largest square that fits, the depth plot across the width,
-// its series in the order given, each a pixel thinner than the one before.
+// plot below from the data it was last given, on the window's background, through
+// PaintTrackPlots (trackpaint.h).
 #pragma once
 
 #include <QWidget>
@@ -21,9 +20,6 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    void PaintPlan(QPainter& painter, const QRect& area) const;
-    void PaintDepth(QPainter& painter, const QRect& area) const;
-
     TrackPlan m_plan;
     DepthPlot m_depth;
     int m_plotsTaken = 0;

@@ -183,4 +183,25 @@ TEST(TrackPlot, TimeAxisGrowsWithTheDive) {
     }
 }
 
+// Any series over any span: the range fits every finite depth of every series, the
+// series stay as given, times are labelled on round minutes.
+TEST(TrackPlot, DepthPlotOfGivenSeries) {
+    std::vector<PlotSeries> series;
+    series.push_back(PlotSeries{"a", kNavDepthColour, {{kEnd - 600.0, 12.0}, {kEnd - 300.0, NAN}}});
+    series.push_back(PlotSeries{"b", kNavDepthColour, {{kEnd - 200.0, 47.5}, {kEnd, 30.0}}});
+    const DepthPlot plot = DepthPlotOf(kEnd - 600.0, kEnd, series);
+    EXPECT_DOUBLE_EQ(plot.startUtc, kEnd - 600.0);
+    EXPECT_DOUBLE_EQ(plot.endUtc, kEnd);
+    EXPECT_LE(plot.topDepth, 12.0);
+    EXPECT_GT(plot.topDepth, 0.0) << "fitted to the depths, not to the surface";
+    EXPECT_GE(plot.bottomDepth, 47.5);
+    EXPECT_LT(plot.bottomDepth, 60.0);
+    ASSERT_EQ(plot.series.size(), 2u);
+    EXPECT_EQ(plot.series[1].name, "b");
+    EXPECT_TRUE(std::isnan(plot.series[0].points[1].y)) << "a break stays a break";
+    ASSERT_FALSE(plot.timeTicks.empty());
+    EXPECT_EQ(plot.timeTicks.front().label, "05:28");
+    EXPECT_EQ(plot.timeTicks.back().label, "05:36");
+}
+
 }  // namespace

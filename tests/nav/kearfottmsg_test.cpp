@@ -37,6 +37,20 @@ TEST(KearfottChecksum, XorOfIdCountAndPayloadOnly) {
         msg.checksum = 0xC3;
         EXPECT_EQ(KearfottChecksum(msg), r.expected) << r.name;
     }
+    // Every length around the eight-byte steps, each byte at its own place.
+    for (int n : {1, 7, 8, 9, 15, 16, 17, 46, 49, 247, 254, 255}) {
+        KearfottMsg msg{};
+        msg.id = 0x21;
+        msg.byteCnt = static_cast<uint8_t>(n);
+        uint8_t expected = msg.id ^ msg.byteCnt;
+        for (int i = 0; i < n; ++i) {
+            msg.data[i] = static_cast<uint8_t>(i * 37 + 1);
+            expected ^= msg.data[i];
+        }
+        if (n < 255)
+            msg.data[n] = 0x5A;
+        EXPECT_EQ(KearfottChecksum(msg), expected) << n << " bytes";
+    }
 }
 
 TEST(KearfottFrame, BuildLaysSyncIdCountPayloadAndStoredChecksumAndReadTakesThemBack) {

@@ -61,8 +61,10 @@ done
 shipped=(
   ./usr/bin/tarvel
   ./usr/bin/tarvel-sim
+  ./usr/bin/tarvel-log
   ./usr/share/man/man1/tarvel.1.gz
   ./usr/share/man/man1/tarvel-sim.1.gz
+  ./usr/share/man/man1/tarvel-log.1.gz
   ./usr/share/applications/tarvel.desktop
   ./usr/share/icons/hicolor/scalable/apps/tarvel.svg
   ./usr/share/icons/hicolor/48x48/apps/tarvel.png
@@ -88,7 +90,7 @@ dpkg-deb -x "$deb" "$root"
 render() {  # render PAGE: plain text of the page on standard output
   groff -man -Tascii -rLL=300n -P-cbou "$1"
 }
-for page in tarvel tarvel-sim; do
+for page in tarvel tarvel-sim tarvel-log; do
   src="$scratch/$page.1"
   if ! gzip -dc "$root/usr/share/man/man1/$page.1.gz" >"$src"; then
     fail "$page.1.gz is not a gzip file"

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "platform/trackimage.h"
 #include "tests/platform/testdialog.h"
 
 namespace {
@@ -143,6 +144,51 @@ TEST(TrackWindow, ShowsBesideItsOwnerAndClosesToHidden) {
     EXPECT_TRUE(dlg.Window()->isVisible());
     EXPECT_EQ(dlg.m_cancels, 0);
     dlg.EndDialog(2);
+}
+
+// A picture made without a window is the window's own picture at the same size, pixel
+// for pixel: the window and the image share one drawing.
+TEST(TrackWindow, ImageWithoutAWindowIsTheWindowsPicture) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CTrackWindow window(dlg);
+    TrackPlan plan = SquarePlan({{0.0, 0.0}, {3.0, 4.0}, {-6.0, 7.5}});
+    plan.eastTicks = {{-10.0, "-10"}, {0.0, "0"}, {10.0, "10"}};
+    plan.northTicks = plan.eastTicks;
+    plan.eastCaption = "east (m)";
+    plan.northCaption = "north (m)";
+    plan.scaleBar = 5.0;
+    plan.scaleBarLabel = "5 m";
+    plan.caption = "a caption";
+    DepthPlot depth;
+    depth.startUtc = 1000.0;
+    depth.endUtc = 2800.0;
+    depth.topDepth = 10.0;
+    depth.bottomDepth = 40.0;
+    depth.timeTicks = {{1200.0, "00:20"}, {2400.0, "00:40"}};
+    depth.depthTicks = {{10.0, "10"}, {40.0, "40"}};
+    depth.series.push_back(PlotSeries{"level", kSeriesColour, {{1100.0, 12.0}, {2700.0, 38.0}}});
+    window.SetPlots(plan, depth);
+    const QImage onScreen = Render(window);
+
+    std::string png;
+    std::string error;
+    ASSERT_TRUE(RenderTrackPlotsPng(plan, depth, onScreen.width(), onScreen.height(), png, error))
+        << error;
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                   static_cast<int>(png.size()), "PNG"));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), onScreen.size());
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            differing += image.pixel(x, y) != onScreen.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+
+    EXPECT_FALSE(RenderTrackPlotsPng(plan, depth, 0, 100, png, error));
+    EXPECT_NE(error.find("size"), std::string::npos) << error;
 }
 
 }  // namespace
