@@ -28,12 +28,12 @@
 #include <string>
 
 #include "bench/simulator_ports.h"
+#include "comm/fd.h"
 #include "nav/kearfottframer.h"
 #include "nav/navpayload.h"
 #include "nav/opinput.h"
 #include "relays/datdepthmsg.h"
 #include "relays/resonrecord.h"
-#include "sim/fd.h"
 #include "sim/ipv4address.h"
 #include "sim/simoptions.h"
 

@@ -63,7 +63,6 @@ CNetSocket::CNetSocket()
       m_type(kStream),
       m_family(0),
       m_protocol(0),
-      m_socket(-1),
       m_addressText{},
       m_address{},
       m_addressLength(sizeof(sockaddr_in)) {}
@@ -75,16 +74,16 @@ CNetSocket::~CNetSocket() {
 int CNetSocket::Create(int type, int family, int protocol) {
     // An endpoint is reopened in place (a link button pressed again): the socket it
     // held goes first, as by Close.
-    if (m_socket >= 0)
+    if (m_socket.IsValid())
         Close();
     m_type = type;
     m_family = family;
     m_protocol = protocol;
-    m_socket = socket(family, type | SOCK_CLOEXEC, protocol);
-    m_bCreated = m_socket >= 0;
+    m_socket.Reset(socket(family, type | SOCK_CLOEXEC, protocol));
+    m_bCreated = m_socket.IsValid();
     if (!m_bCreated)
         m_lastConnectError = errno;
-    return m_socket;
+    return m_socket.Get();
 }
 
 int CNetSocket::CreateDatagram() {
@@ -138,7 +137,7 @@ int CNetSocket::Attach() {
         result = -2;
     if (result < 0)
         return result;
-    const int err = ConnectWithin(m_socket, m_address, m_connectTimeoutMs);
+    const int err = ConnectWithin(m_socket.Get(), m_address, m_connectTimeoutMs);
     if (err != 0) {
         DiagOut("SS: Error, attach to IP address and port failed (errno=%d).\n", err);
         Close();
@@ -156,13 +155,13 @@ int CNetSocket::OpenStreamClient(int port, const char* address, int family) {
 
 int CNetSocket::OpenStreamClient(int port, uint32_t address, int family) {
     if (BeginStreamClient(port, address, family) == 1) {
-        const int err = AwaitConnect(m_socket, m_connectTimeoutMs);
+        const int err = AwaitConnect(m_socket.Get(), m_connectTimeoutMs);
         if (err == 0)
             FinishStreamClient(false);
         else
             FailConnect(err);
     }
-    return m_socket;
+    return m_socket.Get();
 }
 
 int CNetSocket::BeginStreamClient(int port, const char* address, int family) {
@@ -178,10 +177,11 @@ int CNetSocket::BeginStreamClient(int port, uint32_t address, int family) {
             DiagOut("SS: Attach failed to client stream!\n");
         return -3;
     }
-    const int flags = fcntl(m_socket, F_GETFL);
-    if (flags < 0 || fcntl(m_socket, F_SETFL, flags | O_NONBLOCK) != 0)
+    const int flags = fcntl(m_socket.Get(), F_GETFL);
+    if (flags < 0 || fcntl(m_socket.Get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return FailConnect(errno);
-    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) == 0) {
+    if (connect(m_socket.Get(), reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address) ==
+        0) {
         m_bAttached = true;
         return 0;
     }
@@ -191,13 +191,13 @@ int CNetSocket::BeginStreamClient(int port, uint32_t address, int family) {
 }
 
 int CNetSocket::FinishStreamClient(bool bTimedOut) {
-    if (m_socket < 0)
+    if (!m_socket.IsValid())
         return -3;
     if (bTimedOut)
         return FailConnect(ETIMEDOUT);
     int err = 0;
     socklen_t length = sizeof err;
-    if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &err, &length) != 0)
+    if (getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &err, &length) != 0)
         err = errno;
     if (err != 0)
         return FailConnect(err);
@@ -228,7 +228,7 @@ int CNetSocket::OpenDatagramClient(int port, uint32_t address, int family) {
     // Errors the network reports back (a peer whose port is closed) then fail the next
     // send, so that a datagram link that is not working is seen.
     const int on = 1;
-    setsockopt(m_socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+    setsockopt(m_socket.Get(), IPPROTO_IP, IP_RECVERR, &on, sizeof on);
     SetAddress(static_cast<uint16_t>(port), address, static_cast<uint16_t>(family));
     // Connected to its one peer, the sender takes no datagram from anyone else (it never
     // reads, and a stranger's would only fill its queue). Sending to no route yet (a
@@ -239,7 +239,7 @@ int CNetSocket::OpenDatagramClient(int port, uint32_t address, int family) {
 }
 
 int CNetSocket::ConnectDatagram() {
-    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&m_address),
+    if (connect(m_socket.Get(), reinterpret_cast<const sockaddr*>(&m_address),
                 static_cast<socklen_t>(m_addressLength)) != 0) {
         m_lastConnectError = errno;
         return m_lastConnectError;
@@ -257,9 +257,9 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags) {
     ssize_t sent = -1;
     if (err == 0) {
         sent = m_bAttached
-                   ? send(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL)
-                   : sendto(m_socket, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL,
-                            reinterpret_cast<const sockaddr*>(&m_address),
+                   ? send(m_socket.Get(), bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL)
+                   : sendto(m_socket.Get(), bytes, static_cast<size_t>(length),
+                            flags | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&m_address),
                             static_cast<socklen_t>(m_addressLength));
         if (sent < 0)
             err = errno;
@@ -285,8 +285,8 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags) {
 int CNetSocket::Send(const void* bytes, int length, int socket, int flags) {
     if (!IsReady() || length < 0)
         return -1;
-    const ssize_t sent = send(socket < 0 ? m_socket : socket, bytes, static_cast<size_t>(length),
-                              flags | MSG_NOSIGNAL);
+    const ssize_t sent = send(socket < 0 ? m_socket.Get() : socket, bytes,
+                              static_cast<size_t>(length), flags | MSG_NOSIGNAL);
     if (sent < 0) {
         m_lastSendError = errno;
         Close();
@@ -299,7 +299,7 @@ int CNetSocket::Send(const void* bytes, int length, int socket, int flags) {
 int CNetSocket::Receive(void* buf, int size) {
     if (size < 0)
         return -1;
-    const ssize_t n = recv(m_socket, buf, static_cast<size_t>(size), 0);
+    const ssize_t n = recv(m_socket.Get(), buf, static_cast<size_t>(size), 0);
     return n < 0 ? -1 : static_cast<int>(n);
 }
 
@@ -308,7 +308,7 @@ int CNetSocket::SetOption(int level, int name, const void* value, int length) {
         m_bOptionsSet = false;
         return -1;
     }
-    const int rc = setsockopt(m_socket, level, name, value, static_cast<socklen_t>(length));
+    const int rc = setsockopt(m_socket.Get(), level, name, value, static_cast<socklen_t>(length));
     if (rc != 0) {
         m_lastConnectError = errno;
         Close();
@@ -366,9 +366,7 @@ int CNetSocket::Close() {
     m_type = kStream;
     m_family = 0;
     m_protocol = 0;
-    if (m_socket < 0)
+    if (!m_socket.IsValid())
         return -1;
-    const int rc = close(m_socket);
-    m_socket = -1;
-    return rc;
+    return m_socket.Close() == 0 ? 0 : -1;
 }

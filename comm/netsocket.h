@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "comm/fd.h"
+
 class CNetSocket {
 public:
     enum { kStream = 1, kDatagram = 2 };  // socket types, as in m_type
@@ -111,7 +113,7 @@ public:
     bool IsAttached() const { return m_bAttached; }
     bool IsOptionsSet() const { return m_bOptionsSet; }
     int Type() const { return m_type; }
-    int Handle() const { return m_socket; }
+    int Handle() const { return m_socket.Get(); }
     const sockaddr_in& Address() const { return m_address; }
 
 private:
@@ -122,7 +124,7 @@ private:
     int m_type;
     int m_family;
     int m_protocol;
-    int m_socket;  // -1 when there is none
+    CFd m_socket;  // none while there is no socket
     char m_addressText[17];
     sockaddr_in m_address;
     int m_addressLength;

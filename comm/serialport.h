@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "comm/fd.h"
+
 class CSerialPort {
 public:
     CSerialPort();
@@ -70,7 +72,7 @@ public:
     // /dev/ttyS0: No such file or directory"); empty after a successful Open.
     const std::string& OpenError() const { return m_openError; }
     // The open descriptor, for a readiness watch; -1 when closed.
-    int Fd() const { return m_hPort; }
+    int Fd() const { return m_hPort.Get(); }
 
     // Process-wide: the folder in which port N is the device COM<N>; empty for the
     // conventional /dev/ttyS<N-1> names.
@@ -82,7 +84,7 @@ private:
     // Records why Open failed; returns 0, Open's failure.
     int Refuse(std::string why);
 
-    int m_hPort;  // descriptor, -1 when closed
+    CFd m_hPort;  // the open device; none when closed
     int m_bOpen;
     int m_bGone;
     int m_readinessThreshold = 1;

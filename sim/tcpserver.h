@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 
 class CTcpServer {
 public:

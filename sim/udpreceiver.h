@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 
 class CUdpReceiver {
 public:

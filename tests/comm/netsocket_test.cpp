@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comm/diagout.h"
+#include "comm/fd.h"
 #include "tests/capture.h"
 
 namespace {
@@ -22,24 +23,6 @@ using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
-
-// A descriptor owned by a test.
-class CFd {
-public:
-    explicit CFd(int fd = -1) : m_fd(fd) {}
-    ~CFd() { Reset(); }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd = -1) {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // A socket of `type` bound to an ephemeral port of 127.0.0.1; listening when `backlog`
 // is not negative.
