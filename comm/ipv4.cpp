@@ -1,5 +1,7 @@
 #include "comm/ipv4.h"
 
+#include <arpa/inet.h>
+
 bool ParseDottedIpv4(const std::string& text, uint32_t* pAddress) {
     uint32_t address = 0;
     size_t i = 0;
@@ -24,5 +26,21 @@ bool ParseDottedIpv4(const std::string& text, uint32_t* pAddress) {
         return false;
     if (pAddress != nullptr)
         *pAddress = address;
+    return true;
+}
+
+sockaddr_in Ipv4SocketAddress(uint32_t address, uint16_t port) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_port = htons(port);
+    socketAddress.sin_addr.s_addr = htonl(address);
+    return socketAddress;
+}
+
+bool ParseIpv4SocketAddress(const std::string& text, uint16_t port, sockaddr_in* pAddress) {
+    uint32_t address = 0;
+    if (!ParseDottedIpv4(text, &address))
+        return false;
+    *pAddress = Ipv4SocketAddress(address, port);
     return true;
 }

@@ -34,7 +34,7 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-CSerialPort::CSerialPort() : m_bOpen(0), m_bGone(0) {}
+CSerialPort::CSerialPort() : m_bOpen(0) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -126,7 +126,6 @@ int CSerialPort::Close() {
     ioctl(m_hPort.Get(), TIOCNXCL);
     m_hPort.Reset();
     m_bOpen = 0;
-    m_bGone = 0;
     return 1;
 }
 
@@ -140,22 +139,30 @@ int CSerialPort::BytesWaiting() {
     return queued;
 }
 
-int CSerialPort::Read(void* buf, int limit) {
-    if (!m_bOpen || !m_hPort.IsValid() || buf == nullptr || limit <= 0)
-        return 0;
+int CSerialPort::Read(void* buf, int limit, IoResult* pResult) {
+    const IoResult result = ReadSome(buf, limit);
+    if (pResult != nullptr)
+        *pResult = result;
+    return result.count;
+}
+
+IoResult CSerialPort::ReadSome(void* buf, int limit) {
+    if (!m_bOpen || !m_hPort.IsValid())
+        return IoResult::Fail(EBADF);
+    if (buf == nullptr || limit <= 0)
+        return IoResult::Done(0);
     for (;;) {
         const ssize_t n = read(m_hPort.Get(), buf, static_cast<size_t>(limit));
         if (n > 0)
-            return static_cast<int>(n);
+            return IoResult::Done(static_cast<int>(n));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return 0;
+            return IoResult::Pending();
         // Non-blocking, an empty line is EAGAIN: end of file (a hung-up line) and errors
         // such as EIO (a pseudo-terminal whose other end closed, a device unplugged)
         // mean the device has gone.
-        m_bGone = 1;
-        return 0;
+        return IoResult::Ended(n < 0 ? errno : 0);
     }
 }
 
@@ -192,9 +199,20 @@ bool CSerialPort::ReadByLines() {
     return tcgetattr(m_hPort.Get(), &got) == 0 && (got.c_lflag & ICANON) != 0;
 }
 
-int CSerialPort::Write(const void* buf, int n) {
-    if (!m_bOpen || !m_hPort.IsValid() || buf == nullptr || n <= 0)
-        return 0;
-    const ssize_t written = write(m_hPort.Get(), buf, static_cast<size_t>(n));
-    return written > 0 ? static_cast<int>(written) : 0;
+int CSerialPort::Write(const void* buf, int n, IoResult* pResult) {
+    IoResult result = IoResult::Fail(EBADF);
+    if (m_bOpen && m_hPort.IsValid()) {
+        const ssize_t written =
+            buf == nullptr || n <= 0 ? 0 : write(m_hPort.Get(), buf, static_cast<size_t>(n));
+        if (written >= 0)
+            result = written < n ? IoResult::Pending(static_cast<int>(written))
+                                 : IoResult::Done(static_cast<int>(written));
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            result = IoResult::Pending(0, errno);
+        else
+            result = IoResult::Fail(errno);
+    }
+    if (pResult != nullptr)
+        *pResult = result;
+    return result.count;
 }

@@ -110,9 +110,9 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
         return 0;
     }
 
-    const size_t written = WriteAll(m_fd.Get(), bytes, n, m_write);
-    const int err = written < n ? errno : 0;
-    if (err == 0) {
+    const IoResult io = WriteAll(m_fd.Get(), bytes, n, m_write);
+    const size_t written = static_cast<size_t>(io.count);
+    if (io.IsOk()) {
         m_logged += frameCount;
         m_sinceCheck += frameCount;
         if (m_problemKind != EProblem::None)
@@ -127,7 +127,7 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
         wholeBytes += frameLengths[whole];
         ++whole;
     }
-    std::string reason = std::strerror(err);
+    std::string reason = std::strerror(io.error);
     if (written > wholeBytes) {
         const std::string why = CutOff(m_fd.Get(), static_cast<off_t>(written - wholeBytes));
         if (!why.empty())

@@ -62,6 +62,23 @@ int OpenDescriptors() {
     return n;
 }
 
+// Connects `s` to 127.0.0.1:`port` as a link does: begun, then finished once the
+// descriptor is writable (up to 5 s). The result of the connect.
+IoResult ConnectStream(CNetSocket& s, int port, bool bTextAddress = true) {
+    const IoResult begun = bTextAddress ? s.BeginStreamClient(port, "127.0.0.1", AF_INET)
+                                        : s.BeginStreamClient(port, kLoopback, AF_INET);
+    if (begun.status != EIo::WouldBlock)
+        return begun;
+    pollfd p{s.Handle(), POLLOUT, 0};
+    return s.FinishStreamClient(poll(&p, 1, 5000) != 1);
+}
+
+void ExpectResult(const IoResult& r, EIo status, int error, int count = 0) {
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.error, error) << std::strerror(r.error);
+    EXPECT_EQ(r.count, count);
+}
+
 void ExpectClosed(const CNetSocket& s) {
     EXPECT_FALSE(s.IsReady());
     EXPECT_FALSE(s.IsCreated());
@@ -78,41 +95,88 @@ TEST(NetSocket, NewEndpointIsNotReadyAndTouchesNoSocket) {
     CFd a(pair[0]), b(pair[1]);
     CNetSocket s;
     ExpectClosed(s);
-    EXPECT_EQ(s.SendTo("x", 1, 0), -1);
+    IoResult r;
+    EXPECT_EQ(s.SendTo("x", 1, 0, &r), -1);
+    ExpectResult(r, EIo::Failed, ENOTCONN);
     EXPECT_EQ(s.Send("x", 1), -1);
-    EXPECT_EQ(s.Send("x", 1, a.Get()), -1);
+    r = IoResult{};
+    EXPECT_EQ(s.Send("x", 1, a.Get(), 0, &r), -1);
+    ExpectResult(r, EIo::Failed, ENOTCONN);
     char c;
     EXPECT_EQ(recv(b.Get(), &c, 1, 0), -1) << "a refused Send reached the given socket";
+    EXPECT_EQ(s.Receive(&c, 1, &r), -1);
+    ExpectResult(r, EIo::Failed, EBADF);
     EXPECT_EQ(s.Close(), -1);
 }
 
-TEST(NetSocket, ParseAddress) {
+// A dotted quad, and nothing else: no part is carried into the next, no missing part
+// read as 0, no text around the address ignored.
+TEST(NetSocket, ParseAddressTakesDottedQuadsOnly) {
     struct Row {
         const char* name;
         const char* text;
-        uint32_t address;
+        bool bDotted;
+        uint32_t address;  // when dotted
     };
     const Row rows[] = {
-        {"four parts", "10.1.2.3", 0x0A010203},
-        {"three parts", "10.1.2", 0x0A010200},
-        {"one part", "192", 0xC0000000},
-        {"empty", "", 0},
-        {"null", nullptr, 0},
-        {"loopback", "127.0.0.1", kLoopback},
-        {"limited broadcast", "255.255.255.255", 0xFFFFFFFF},
-        {"part above 255 carries, unchecked", "10.1.2.300", 0x0A01032C},
-        {"negative part", "-1.0.0.0", 0xFF000000},
-        {"blanks before parts", " 10. 1.2.3", 0x0A010203},
-        {"stops at an empty part", "10..2.3", 0x0A000000},
-        {"stops at a letter", "10.x.2.3", 0x0A000000},
-        {"trailing text ignored", "10.1.2.3:7000", 0x0A010203},
-        {"huge part stays defined", "99999999999999999999.0.0.1", 0xFF000001},
-        {"longer than 16 characters", "0010.0001.0002.0003", 0x0A010203},
+        {"four parts", "10.1.2.3", true, 0x0A010203},
+        {"loopback", "127.0.0.1", true, kLoopback},
+        {"limited broadcast", "255.255.255.255", true, 0xFFFFFFFF},
+        {"zero", "0.0.0.0", true, 0},
+        {"three parts", "10.1.2", false, 0},
+        {"one part", "192", false, 0},
+        {"empty", "", false, 0},
+        {"null", nullptr, false, 0},
+        {"part above 255", "10.1.2.300", false, 0},
+        {"negative part", "-1.0.0.0", false, 0},
+        {"blanks before parts", " 10. 1.2.3", false, 0},
+        {"empty part", "10..2.3", false, 0},
+        {"letter", "10.x.2.3", false, 0},
+        {"trailing text", "10.1.2.3:7000", false, 0},
+        {"five parts", "10.1.2.3.4", false, 0},
+        {"huge part", "99999999999999999999.0.0.1", false, 0},
+        {"leading zeros", "0010.0001.0002.0003", false, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
-        EXPECT_EQ(s.ParseAddress(r.text), r.address);
+        bool bDotted = !r.bDotted;
+        EXPECT_EQ(s.ParseAddress(r.text, &bDotted), r.address);
+        EXPECT_EQ(bDotted, r.bDotted);
+    }
+}
+
+// The opens refuse an address that is not a dotted quad: nothing is sent anywhere, and
+// what the endpoint held before is closed.
+TEST(NetSocket, OpensRefuseAnAddressThatIsNotADottedQuad) {
+    CLoopbackPeer listener(SOCK_STREAM, 4);
+    struct Row {
+        const char* name;
+        const char* text;
+        bool bStream;
+    };
+    const Row rows[] = {
+        {"stream, three parts", "127.0.1", true},
+        {"stream, part above 255", "127.0.0.257", true},
+        {"datagram, three parts", "127.0.1", false},
+        {"datagram, trailing text", "127.0.0.1 ", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        ASSERT_EQ(ConnectStream(s, listener.Port()).status, EIo::Ok);
+        ASSERT_TRUE(s.IsReady());
+        CaptureStdout();
+        IoResult opened;
+        if (r.bStream) {
+            opened = s.BeginStreamClient(listener.Port(), r.text, AF_INET);
+        } else {
+            EXPECT_EQ(s.OpenDatagramClient(listener.Port(), r.text, AF_INET, &opened), -1);
+        }
+        EXPECT_EQ(TakeCapturedStdout(),
+                  r.bStream ? "SS: Setting address for connected client stream failed!\n" : "");
+        ExpectResult(opened, EIo::Failed, EINVAL);
+        ExpectClosed(s);
     }
 }
 
@@ -122,11 +186,12 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
         bool bSocket;
         bool bAddress;
         int result;
+        int error;
     };
     const Row rows[] = {
-        {"neither", false, false, -2},
-        {"socket, no address", true, false, -2},
-        {"address, no socket", false, true, -1},
+        {"neither", false, false, -2, EDESTADDRREQ},
+        {"socket, no address", true, false, -2, EDESTADDRREQ},
+        {"address, no socket", false, true, -1, EBADF},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -137,8 +202,10 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
         if (r.bAddress)
             s.SetAddress(7000, kLoopback, AF_INET);
         CaptureStdout();
-        EXPECT_EQ(s.Attach(), r.result);
+        IoResult attached;
+        EXPECT_EQ(s.Attach(&attached), r.result);
         EXPECT_EQ(TakeCapturedStdout(), "");
+        ExpectResult(attached, EIo::Failed, r.error);
         EXPECT_EQ(s.IsCreated(), r.bSocket) << "a refused Attach closed the endpoint";
     }
 }
@@ -224,30 +291,34 @@ TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
         CLoopbackPeer listener(SOCK_STREAM, 4);
         CNetSocket s;
         CaptureStdout();
-        const int fd = r.bTextAddress ? s.OpenStreamClient(listener.Port(), "127.0.0.1", AF_INET)
-                                      : s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        ExpectResult(ConnectStream(s, listener.Port(), r.bTextAddress), EIo::Ok, 0);
         EXPECT_EQ(TakeCapturedStdout(), "");
         ASSERT_TRUE(s.IsReady());
-        EXPECT_EQ(fd, s.Handle());
+        const int fd = s.Handle();
         ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "stream client left blocking";
         CFd peer(accept(listener.Fd(), nullptr, nullptr));
         ASSERT_GE(peer.Get(), 0);
 
         char buf[16];
-        EXPECT_EQ(s.Receive(buf, sizeof buf), -1) << "nothing queued";
+        IoResult r2;
+        EXPECT_EQ(s.Receive(buf, sizeof buf, &r2), -1) << "nothing queued";
+        EXPECT_EQ(r2.status, EIo::WouldBlock);
         ASSERT_EQ(send(peer.Get(), "depth", 5, 0), 5);
         ASSERT_TRUE(AwaitReadable(fd));
-        ASSERT_EQ(s.Receive(buf, sizeof buf), 5);
+        ASSERT_EQ(s.Receive(buf, sizeof buf, &r2), 5);
+        ExpectResult(r2, EIo::Ok, 0, 5);
         EXPECT_EQ(std::string(buf, 5), "depth");
 
-        EXPECT_EQ(s.Send("ctd", 3), 3);
+        EXPECT_EQ(s.Send("ctd", 3, -1, 0, &r2), 3);
+        ExpectResult(r2, EIo::Ok, 0, 3);
         ASSERT_TRUE(AwaitReadable(peer.Get()));
         ASSERT_EQ(recv(peer.Get(), buf, sizeof buf, 0), 3);
         EXPECT_EQ(std::string(buf, 3), "ctd");
 
         peer.Reset();
         ASSERT_TRUE(AwaitReadable(fd));
-        EXPECT_EQ(s.Receive(buf, sizeof buf), 0) << "peer closed";
+        EXPECT_EQ(s.Receive(buf, sizeof buf, &r2), 0) << "peer closed";
+        ExpectResult(r2, EIo::Closed, 0);
         EXPECT_TRUE(s.IsReady()) << "the endpoint does not notice a closed peer";
     }
 }
@@ -259,18 +330,19 @@ bool AwaitWritable(int fd) {
 }
 
 // A connect that is begun and finished later never waits inside a call; the endpoint is
-// ready once it is finished, as OpenStreamClient leaves it.
+// ready once it is finished.
 TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
     CLoopbackPeer listener(SOCK_STREAM, 4);
     CNetSocket s;
     CaptureStdout();
-    const int begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
-    ASSERT_TRUE(begun == 0 || begun == 1) << begun;
+    const IoResult begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
+    ASSERT_TRUE(begun.status == EIo::Ok || begun.status == EIo::WouldBlock)
+        << static_cast<int>(begun.status) << " " << std::strerror(begun.error);
     ASSERT_NE(fcntl(s.Handle(), F_GETFL) & O_NONBLOCK, 0) << "the connect must not block";
-    if (begun == 1) {
+    if (begun.status == EIo::WouldBlock) {
         EXPECT_FALSE(s.IsReady()) << "not ready while connecting";
         ASSERT_TRUE(AwaitWritable(s.Handle()));
-        EXPECT_EQ(s.FinishStreamClient(false), 0);
+        ExpectResult(s.FinishStreamClient(false), EIo::Ok, 0);
     }
     EXPECT_EQ(TakeCapturedStdout(), "");
     EXPECT_TRUE(s.IsReady());
@@ -279,10 +351,11 @@ TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
 }
 
 // However a connect fails (refused, or out of time: a listener whose one accept slot is
-// taken and nobody accepts, so the kernel drops the SYN), the same two lines are printed,
-// or none when quiet, and the endpoint is closed.
-TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
-    enum EWay { kBlocking, kBegunAndFinished, kQuiet };
+// taken and nobody accepts, so the kernel drops the SYN), the endpoint is closed and the
+// result carries the connect's error number. A connect begun and finished prints two lines,
+// or none when quiet; Attach, which waits for its connect, prints its own line.
+TEST(NetSocket, FailedConnectPrintsItsLinesAndLeavesNotReady) {
+    enum EWay { kAttach, kBegunAndFinished, kQuiet };
     struct Row {
         const char* name;
         bool bFullBacklog;  // else a bound port where nobody listens
@@ -290,8 +363,8 @@ TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
         EWay way;
     };
     const Row rows[] = {
-        {"refused", false, ECONNREFUSED, kBlocking},
-        {"timed out", true, ETIMEDOUT, kBlocking},
+        {"refused, attached", false, ECONNREFUSED, kAttach},
+        {"timed out, attached", true, ETIMEDOUT, kAttach},
         {"refused, begun and finished", false, ECONNREFUSED, kBegunAndFinished},
         {"timed out, begun and given up", true, ETIMEDOUT, kBegunAndFinished},
         {"refused, quiet", false, ECONNREFUSED, kQuiet},
@@ -313,21 +386,31 @@ TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
         s.SetConnectTimeoutMs(200);
         s.SetQuietConnect(r.way == kQuiet);
         CaptureStdout();
-        if (r.way == kBlocking) {
-            s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
-        } else if (s.BeginStreamClient(peer.Port(), "127.0.0.1", AF_INET) == 1) {
-            // Refused: the connect finishes at once; timed out: the caller's bound passes.
-            const bool bTimedOut = r.bFullBacklog;
-            if (!bTimedOut) {
-                ASSERT_TRUE(AwaitWritable(s.Handle()));
+        IoResult failed;
+        if (r.way == kAttach) {
+            ASSERT_GE(s.CreateStream(), 0);
+            s.SetAddress(static_cast<uint16_t>(peer.Port()), kLoopback, AF_INET);
+            EXPECT_EQ(s.Attach(&failed), -3);
+        } else {
+            failed = s.BeginStreamClient(peer.Port(), "127.0.0.1", AF_INET);
+            if (failed.status == EIo::WouldBlock) {
+                // Refused: the connect finishes at once; timed out: the caller's bound passes.
+                const bool bTimedOut = r.bFullBacklog;
+                if (!bTimedOut) {
+                    ASSERT_TRUE(AwaitWritable(s.Handle()));
+                }
+                failed = s.FinishStreamClient(bTimedOut);
             }
-            EXPECT_EQ(s.FinishStreamClient(bTimedOut), -3);
         }
-        const std::string lines =
+        const std::string attachLine =
             "SS: Error, attach to IP address and port failed (errno=" + std::to_string(r.error) +
-            ").\nSS: Attach failed to client stream!\n";
-        EXPECT_EQ(TakeCapturedStdout(), r.way == kQuiet ? "" : lines);
-        EXPECT_EQ(s.LastConnectError(), r.error);
+            ").\n";
+        const std::string lines = r.way == kQuiet ? ""
+                                  : r.way == kAttach
+                                      ? attachLine
+                                      : attachLine + "SS: Attach failed to client stream!\n";
+        EXPECT_EQ(TakeCapturedStdout(), lines);
+        ExpectResult(failed, EIo::Failed, r.error);
         ExpectClosed(s);
     }
 }
@@ -346,9 +429,11 @@ TEST(NetSocket, DatagramSenderStoresItsDestination) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
-        const int rc = r.text ? s.OpenDatagramClient(7000, r.text, AF_INET)
-                              : s.OpenDatagramClient(7000, r.address, AF_INET);
+        IoResult opened{EIo::Failed, 0, EINVAL};
+        const int rc = r.text ? s.OpenDatagramClient(7000, r.text, AF_INET, &opened)
+                              : s.OpenDatagramClient(7000, r.address, AF_INET, &opened);
         ASSERT_EQ(rc, 0);
+        ExpectResult(opened, EIo::Ok, 0);
         EXPECT_TRUE(s.IsReady());
         EXPECT_EQ(s.Type(), CNetSocket::kDatagram);
         EXPECT_EQ(s.Address().sin_family, AF_INET);
@@ -415,19 +500,20 @@ TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
     }
 }
 
-// A failed send keeps its own reason: the errno of any later call is never taken for it.
-TEST(NetSocket, LastSendErrorIsTheFailuresOwn) {
+// Each send's result is its own: the failed send's error number comes with it, whatever
+// errno says by the time the caller looks, and a good send after it reports no error.
+TEST(NetSocket, EachSendsResultIsItsOwn) {
     CLoopbackPeer receiver(SOCK_DGRAM, -1);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
-    EXPECT_EQ(s.LastSendError(), 0);
     const std::vector<char> tooLong(70000, 'x');
     CaptureStderr();
-    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
-    TakeCapturedStderr();
-    errno = 0;
-    EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
-    EXPECT_EQ(s.LastSendError(), EMSGSIZE);
+    IoResult sent;
+    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0, &sent), 0);
+    TakeCapturedStderr();  // writes a line, which may change errno
+    ExpectResult(sent, EIo::Failed, EMSGSIZE);
+    EXPECT_EQ(s.SendTo("ok", 2, 0, &sent), 2);
+    ExpectResult(sent, EIo::Ok, 0, 2);
     EXPECT_EQ(s.Peer(), "127.0.0.1:" + std::to_string(receiver.Port()));
 }
 
@@ -482,13 +568,15 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
     struct Row {
         const char* name;
         bool bPeerResets;  // else this side's sending direction is shut down (EPIPE)
+        int error;
     };
-    const Row rows[] = {{"peer reset the connection", true}, {"sending side shut down", false}};
+    const Row rows[] = {{"peer reset the connection", true, ECONNRESET},
+                        {"sending side shut down", false, EPIPE}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CLoopbackPeer listener(SOCK_STREAM, 4);
         CNetSocket s;
-        s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        ConnectStream(s, listener.Port());
         ASSERT_TRUE(s.IsReady());
         CFd peer(accept(listener.Fd(), nullptr, nullptr));
         if (r.bPeerResets) {
@@ -500,10 +588,13 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
             ASSERT_EQ(shutdown(s.Handle(), SHUT_WR), 0);
         }
         CaptureStdout();
-        EXPECT_EQ(s.Send("3dat", 4), -1);
+        IoResult sent;
+        EXPECT_EQ(s.Send("3dat", 4, -1, 0, &sent), -1);
         EXPECT_EQ(TakeCapturedStdout(), "");
+        ExpectResult(sent, EIo::Closed, r.error);
         ExpectClosed(s);
-        EXPECT_EQ(s.Send("3dat", 4), -1);
+        EXPECT_EQ(s.Send("3dat", 4, -1, 0, &sent), -1);
+        ExpectResult(sent, EIo::Failed, ENOTCONN);
     }
 }
 
@@ -511,8 +602,9 @@ TEST(NetSocket, SetOptionAndTimeouts) {
     struct Row {
         const char* name;
         bool bSocket;
-        int (*call)(CNetSocket&);
+        int (*call)(CNetSocket&, IoResult*);
         int result;
+        int error;  // in the IoResult; 0: Ok
         bool bOptionsSet;
         bool bStillCreated;
     };
@@ -520,20 +612,27 @@ TEST(NetSocket, SetOptionAndTimeouts) {
     static const int* s_pOne = &one;
     const Row rows[] = {
         {"no socket", false,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, -1, false,
-         false},
+         [](CNetSocket& s, IoResult* p) {
+             return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4, p);
+         },
+         -1, EBADF, false, false},
         {"accepted option", true,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, 0, true,
-         true},
+         [](CNetSocket& s, IoResult* p) {
+             return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4, p);
+         },
+         0, 0, true, true},
         {"refused option closes", true,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, 0x7FFF, s_pOne, 4); }, -1, false,
-         false},
+         [](CNetSocket& s, IoResult* p) { return s.SetOption(SOL_SOCKET, 0x7FFF, s_pOne, 4, p); },
+         -1, ENOPROTOOPT, false, false},
         {"timeout with another option", true,
-         [](CNetSocket& s) { return s.SetTimeout(SO_BROADCAST, 0, 1000); }, -1, false, true},
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(SO_BROADCAST, 0, 1000, p); }, -1,
+         EINVAL, false, true},
         {"timeout with the Windows code", true,
-         [](CNetSocket& s) { return s.SetTimeout(4102, 0, 1000); }, -1, false, true},
-        {"receive timeout", true, [](CNetSocket& s) { return s.SetTimeout(SO_RCVTIMEO, 0, 1000); },
-         0, true, true},
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(4102, 0, 1000, p); }, -1, EINVAL,
+         false, true},
+        {"receive timeout", true,
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(SO_RCVTIMEO, 0, 1000, p); }, 0, 0,
+         true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -541,7 +640,9 @@ TEST(NetSocket, SetOptionAndTimeouts) {
         if (r.bSocket) {
             ASSERT_GE(s.CreateDatagram(), 0);
         }
-        EXPECT_EQ(r.call(s), r.result);
+        IoResult set;
+        EXPECT_EQ(r.call(s, &set), r.result);
+        ExpectResult(set, r.error == 0 ? EIo::Ok : EIo::Failed, r.error);
         EXPECT_EQ(s.IsOptionsSet(), r.bOptionsSet);
         EXPECT_EQ(s.IsCreated(), r.bStillCreated);
         EXPECT_EQ(s.Handle() >= 0, r.bStillCreated);
@@ -588,7 +689,7 @@ TEST(NetSocket, CloseResetsEverything) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
         if (r.bStream) {
-            s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+            ConnectStream(s, listener.Port());
         } else {
             s.OpenDatagramClient(7000, kLoopback, AF_INET);
         }
@@ -613,7 +714,7 @@ TEST(NetSocket, ReopeningLeaksNoDescriptor) {
             CNetSocket s;
             for (int i = 0; i < 5; ++i) {
                 if (r.bStream) {
-                    s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+                    ConnectStream(s, listener.Port());
                 } else {
                     s.OpenDatagramClient(7000, kLoopback, AF_INET);
                 }

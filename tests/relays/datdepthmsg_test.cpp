@@ -1,8 +1,11 @@
 #include "relays/datdepthmsg.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -47,15 +50,27 @@ TEST(Build3DatDepthMsg, FieldsKeepTheirValues) {
     }
 }
 
+// Connects `sock` to 127.0.0.1:`port` as the lidar link does: begun, then finished once
+// the descriptor is writable.
+void Connect(CNetSocket& sock, int port) {
+    if (sock.BeginStreamClient(port, "127.0.0.1", AF_INET).status == EIo::WouldBlock) {
+        pollfd p{sock.Handle(), POLLOUT, 0};
+        sock.FinishStreamClient(poll(&p, 1, loopback::kPatienceMs) != 1);
+    }
+}
+
 TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
     loopback::CTcpServer server;
     CNetSocket sock;
-    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    Connect(sock, server.Port());
     ASSERT_TRUE(sock.IsReady());
     ASSERT_TRUE(server.Accept());
 
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    for (int i = 0; i < 2; ++i) {
+        const IoResult sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+        EXPECT_EQ(sent.status, EIo::Ok);
+        EXPECT_EQ(sent.count, static_cast<int>(kDatDepthMsgBytes));
+    }
     std::vector<uint8_t> twice = kExample;
     twice.insert(twice.end(), kExample.begin(), kExample.end());
     EXPECT_EQ(server.Read(2 * kExample.size()), twice);
@@ -66,22 +81,28 @@ TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
 TEST(Send3DatDepthMsg, PeerGoneClosesTheConnection) {
     loopback::CTcpServer server;
     CNetSocket sock;
-    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    Connect(sock, server.Port());
     ASSERT_TRUE(sock.IsReady());
     ASSERT_TRUE(server.Accept());
     server.Abort();
 
     // The reset reaches the client asynchronously; keep sending until a send fails.
+    IoResult sent;
     for (int i = 0; i < 500 && sock.IsReady(); ++i) {
-        Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+        sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
         if (sock.IsReady())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_FALSE(sock.IsReady());
     EXPECT_EQ(sock.Handle(), -1);
+    // The failed send's own reason: the peer's reset, or its aftermath.
+    EXPECT_EQ(sent.status, EIo::Closed);
+    EXPECT_TRUE(sent.error == ECONNRESET || sent.error == EPIPE) << std::strerror(sent.error);
 
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
     EXPECT_FALSE(sock.IsReady());
+    EXPECT_EQ(sent.status, EIo::Failed);
+    EXPECT_EQ(sent.error, ENOTCONN) << "refused before it reached the network";
     EXPECT_EQ(sock.Send(kExample.data(), static_cast<int>(kExample.size())), -1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -133,13 +134,17 @@ TEST(SendPoseLine, NothingWhileNotReadyThenTheLine) {
     CPoseOrigin origin;
     const PoseOffset offset = origin.Measure(NavAt(60.0, 5.0));
     CNetSocket notReady;
-    EXPECT_LT(SendPoseLine(notReady, offset, NavAt(60.0, 5.0), 101.2), 0);
+    IoResult sent = SendPoseLine(notReady, offset, NavAt(60.0, 5.0), 101.2);
+    EXPECT_EQ(sent.status, EIo::Failed);
+    EXPECT_EQ(sent.error, ENOTCONN);
 
     CNetSocket sock;
     ASSERT_EQ(sock.OpenDatagramClient(rx.Port(), "127.0.0.1", AF_INET), 0);
-    SendPoseLine(sock, offset, NavAt(60.0, 5.0), 101.2);
+    sent = SendPoseLine(sock, offset, NavAt(60.0, 5.0), 101.2);
+    EXPECT_EQ(sent.status, EIo::Ok);
     const std::vector<uint8_t> d = rx.Next();
     EXPECT_EQ(std::string(d.begin(), d.end()), "[0, 0, 101.2, 0.5, -0.25, 0.125, 0, 0.01, -0.02]");
+    EXPECT_EQ(sent.count, static_cast<int>(d.size()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(CResonClient, GivesUpAfterFiveFailedOpens) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     EXPECT_FALSE(client.IsReady());
+    EXPECT_EQ(client.LastOpenError(), EMFILE) << "the failed open's own reason";
     EXPECT_EQ(retries, CResonClient::kOpenAttempts - 1);
     EXPECT_FALSE(client.RetryOpen()) << "no attempt after giving up, whatever the table";
     const auto payload = HeadingPayload(1.0f);
