@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sim/ipv4address.h"
+#include "comm/ipv4.h"
 
 namespace {
 constexpr size_t kMaxPending = 1 << 20;
@@ -15,8 +15,10 @@ constexpr size_t kMaxPending = 1 << 20;
 
 bool CTcpServer::Listen(const std::string& address, int port, std::string& error) {
     sockaddr_in sa;
-    if (!MakeIpv4Address(address, port, sa, error))
+    if (!ParseIpv4SocketAddress(address, static_cast<uint16_t>(port), &sa)) {
+        error = address + ": not a dotted IPv4 address";
         return false;
+    }
     m_listen.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int on = 1;
     ::setsockopt(m_listen.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
