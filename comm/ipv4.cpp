@@ -1,6 +1,7 @@
 #include "comm/ipv4.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 bool ParseDottedIpv4(const std::string& text, uint32_t* pAddress) {
     uint32_t address = 0;
@@ -43,4 +44,13 @@ bool ParseIpv4SocketAddress(const std::string& text, uint16_t port, sockaddr_in*
         return false;
     *pAddress = Ipv4SocketAddress(address, port);
     return true;
+}
+
+int BoundIpv4Port(int fd) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0 ||
+        bound.sin_family != AF_INET)
+        return -1;
+    return ntohs(bound.sin_port);
 }

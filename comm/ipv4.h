@@ -21,3 +21,6 @@ inline bool IsDottedIpv4(const std::string& text) {
 sockaddr_in Ipv4SocketAddress(uint32_t address, uint16_t port);
 // The same for a dotted quad; false, leaving `*pAddress` unchanged, when `text` is not one.
 bool ParseIpv4SocketAddress(const std::string& text, uint16_t port, sockaddr_in* pAddress);
+// The local port of the IPv4 socket `fd` (the one the system picked when it was bound to
+// port 0); -1 when `fd` is not such a socket.
+int BoundIpv4Port(int fd);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "comm/ipv4.h"
 
@@ -33,11 +34,7 @@ bool CTcpServer::Listen(const std::string& address, int port, std::string& error
 }
 
 int CTcpServer::Port() const {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getsockname(m_listen.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        return -1;
-    return ntohs(sa.sin_port);
+    return BoundIpv4Port(m_listen.Get());
 }
 
 bool CTcpServer::Accept() {
@@ -48,6 +45,11 @@ bool CTcpServer::Accept() {
     m_pending.clear();
     ++m_accepted;
     return true;
+}
+
+CFd CTcpServer::TakeClient() {
+    m_pending.clear();
+    return std::move(m_client);
 }
 
 void CTcpServer::DropClient() {

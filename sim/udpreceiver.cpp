@@ -23,6 +23,10 @@ bool CUdpReceiver::Bind(const std::string& address, int port, std::string& error
     return true;
 }
 
+int CUdpReceiver::Port() const {
+    return BoundIpv4Port(m_fd.Get());
+}
+
 ssize_t CUdpReceiver::Receive(void* buf, size_t n) {
     const ssize_t r = ::recv(m_fd.Get(), buf, n, MSG_DONTWAIT);
     return r >= 0 ? r : -1;

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "comm/diagout.h"
-#include "comm/fd.h"
 #include "tests/capture.h"
+#include "tests/peers/servers.h"
+#include "tests/peers/streamclient.h"
 
 namespace {
 
@@ -24,34 +25,21 @@ using testing::internal::CaptureStdout;
 
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
 
-// A socket of `type` bound to an ephemeral port of 127.0.0.1; listening when `backlog`
-// is not negative.
-class CLoopbackPeer {
-public:
-    CLoopbackPeer(int type, int backlog) : m_fd(socket(AF_INET, type, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(kLoopback);
-        socklen_t length = sizeof a;
-        if (bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), &length) != 0 ||
-            (backlog >= 0 && listen(m_fd.Get(), backlog) != 0)) {
-            std::abort();
-        }
-        m_port = ntohs(a.sin_port);
-    }
-    int Fd() const { return m_fd.Get(); }
-    int Port() const { return m_port; }
+using testpeer::CFd;
+using testpeer::CTcpListener;
+using testpeer::CUdpReceiver;
 
-private:
-    CFd m_fd;
-    int m_port = 0;
-};
-
-// Waits (up to 5 s) until `fd` has something to read, an end of stream or an error.
 bool AwaitReadable(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
+    return testpeer::WaitReadable(fd);
+}
+
+// A socket bound to an ephemeral port of 127.0.0.1 that listens with the given backlog,
+// or (a negative backlog) a port bound where nobody listens.
+CFd StreamPort(int backlog) {
+    CFd fd = testpeer::BoundSocket(SOCK_STREAM, "127.0.0.1", 0);
+    if (backlog >= 0 && listen(fd.Get(), backlog) != 0)
+        std::abort();
+    return fd;
 }
 
 int OpenDescriptors() {
@@ -60,17 +48,6 @@ int OpenDescriptors() {
     while (readdir(d) != nullptr) ++n;
     closedir(d);
     return n;
-}
-
-// Connects `s` to 127.0.0.1:`port` as a link does: begun, then finished once the
-// descriptor is writable (up to 5 s). The result of the connect.
-IoResult ConnectStream(CNetSocket& s, int port, bool bTextAddress = true) {
-    const IoResult begun = bTextAddress ? s.BeginStreamClient(port, "127.0.0.1", AF_INET)
-                                        : s.BeginStreamClient(port, kLoopback, AF_INET);
-    if (begun.status != EIo::WouldBlock)
-        return begun;
-    pollfd p{s.Handle(), POLLOUT, 0};
-    return s.FinishStreamClient(poll(&p, 1, 5000) != 1);
 }
 
 void ExpectResult(const IoResult& r, EIo status, int error, int count = 0) {
@@ -149,7 +126,7 @@ TEST(NetSocket, ParseAddressTakesDottedQuadsOnly) {
 // The opens refuse an address that is not a dotted quad: nothing is sent anywhere, and
 // what the endpoint held before is closed.
 TEST(NetSocket, OpensRefuseAnAddressThatIsNotADottedQuad) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     struct Row {
         const char* name;
         const char* text;
@@ -164,7 +141,7 @@ TEST(NetSocket, OpensRefuseAnAddressThatIsNotADottedQuad) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
-        ASSERT_EQ(ConnectStream(s, listener.Port()).status, EIo::Ok);
+        ASSERT_EQ(testpeer::ConnectStreamClient(s, listener.Port()).status, EIo::Ok);
         ASSERT_TRUE(s.IsReady());
         CaptureStdout();
         IoResult opened;
@@ -211,7 +188,7 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
 }
 
 TEST(NetSocket, ReadinessFollowsTypeAndFlags) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     struct Row {
         const char* name;
         void (*setUp)(CNetSocket&, int port);
@@ -288,15 +265,17 @@ TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
     const Row rows[] = {{"address as text", true}, {"address as number", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CTcpListener listener("127.0.0.1", 0);
         CNetSocket s;
         CaptureStdout();
-        ExpectResult(ConnectStream(s, listener.Port(), r.bTextAddress), EIo::Ok, 0);
+        ExpectResult(r.bTextAddress ? testpeer::ConnectStreamClient(s, listener.Port())
+                                    : testpeer::ConnectStreamClient(s, listener.Port(), kLoopback),
+                     EIo::Ok, 0);
         EXPECT_EQ(TakeCapturedStdout(), "");
         ASSERT_TRUE(s.IsReady());
         const int fd = s.Handle();
         ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "stream client left blocking";
-        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        CFd peer = listener.Accept();
         ASSERT_GE(peer.Get(), 0);
 
         char buf[16];
@@ -332,7 +311,7 @@ bool AwaitWritable(int fd) {
 // A connect that is begun and finished later never waits inside a call; the endpoint is
 // ready once it is finished.
 TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     CNetSocket s;
     CaptureStdout();
     const IoResult begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
@@ -346,7 +325,7 @@ TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
     }
     EXPECT_EQ(TakeCapturedStdout(), "");
     EXPECT_TRUE(s.IsReady());
-    CFd peer(accept(listener.Fd(), nullptr, nullptr));
+    CFd peer = listener.Accept();
     EXPECT_GE(peer.Get(), 0);
 }
 
@@ -371,16 +350,14 @@ TEST(NetSocket, FailedConnectPrintsItsLinesAndLeavesNotReady) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer peer(SOCK_STREAM, r.bFullBacklog ? 0 : -1);
+        const CFd peer = StreamPort(r.bFullBacklog ? 0 : -1);
+        const int port = testpeer::BoundPort(peer.Get());
         CFd filler;
         if (r.bFullBacklog) {
             filler.Reset(socket(AF_INET, SOCK_STREAM, 0));
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(peer.Port()));
-            a.sin_addr.s_addr = htonl(kLoopback);
-            ASSERT_EQ(connect(filler.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-            ASSERT_TRUE(AwaitReadable(peer.Fd())) << "filler not queued at the listener";
+            const sockaddr_in a = testpeer::LoopbackAddress("127.0.0.1", port);
+            ASSERT_EQ(connect(filler.Get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+            ASSERT_TRUE(AwaitReadable(peer.Get())) << "filler not queued at the listener";
         }
         CNetSocket s;
         s.SetConnectTimeoutMs(200);
@@ -389,10 +366,10 @@ TEST(NetSocket, FailedConnectPrintsItsLinesAndLeavesNotReady) {
         IoResult failed;
         if (r.way == kAttach) {
             ASSERT_GE(s.CreateStream(), 0);
-            s.SetAddress(static_cast<uint16_t>(peer.Port()), kLoopback, AF_INET);
+            s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
             EXPECT_EQ(s.Attach(&failed), -3);
         } else {
-            failed = s.BeginStreamClient(peer.Port(), "127.0.0.1", AF_INET);
+            failed = s.BeginStreamClient(port, "127.0.0.1", AF_INET);
             if (failed.status == EIo::WouldBlock) {
                 // Refused: the connect finishes at once; timed out: the caller's bound passes.
                 const bool bTimedOut = r.bFullBacklog;
@@ -448,7 +425,7 @@ TEST(NetSocket, DatagramSenderStoresItsDestination) {
 }
 
 TEST(NetSocket, DatagramReachesLoopbackReceiver) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     const std::string pose = "[1, 2, 3, 4, 5, 6, 7, 8, 9]";
@@ -464,7 +441,7 @@ TEST(NetSocket, DatagramReachesLoopbackReceiver) {
 // datagrams only; a stranger's is not taken, and the stranger is told that nothing there
 // listens. What the peer receives is unchanged.
 TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     ASSERT_EQ(s.SendTo("pose", 4, 0), 4);
@@ -484,7 +461,7 @@ TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
     const Row rows[] = {{"a stranger", false}, {"the peer", true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer stranger(SOCK_DGRAM, -1);
+        CUdpReceiver stranger("127.0.0.1", 0);
         const int from = r.bPeer ? receiver.Fd() : stranger.Fd();
         ASSERT_EQ(connect(from, reinterpret_cast<const sockaddr*>(&sender), sizeof sender), 0);
         ASSERT_EQ(send(from, "x", 1, 0), 1);
@@ -503,7 +480,7 @@ TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
 // Each send's result is its own: the failed send's error number comes with it, whatever
 // errno says by the time the caller looks, and a good send after it reports no error.
 TEST(NetSocket, EachSendsResultIsItsOwn) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     const std::vector<char> tooLong(70000, 'x');
@@ -518,7 +495,7 @@ TEST(NetSocket, EachSendsResultIsItsOwn) {
 }
 
 TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     const std::vector<char> tooLong(70000, 'x');  // above the largest IPv4 datagram
@@ -536,7 +513,7 @@ TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
 TEST(NetSocket, DatagramsToAClosedPortFailAndAreSaidOnce) {
     int port = 0;
     {
-        CLoopbackPeer gone(SOCK_DGRAM, -1);
+        CUdpReceiver gone("127.0.0.1", 0);
         port = gone.Port();
     }
     CNetSocket s;
@@ -554,12 +531,7 @@ TEST(NetSocket, DatagramsToAClosedPortFailAndAreSaidOnce) {
     EXPECT_TRUE(s.IsReady());
 
     // The peer is back on its port: after a few good sends the run of failures is over.
-    CFd back(socket(AF_INET, SOCK_DGRAM, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(kLoopback);
-    ASSERT_EQ(bind(back.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const CFd back = testpeer::BoundSocket(SOCK_DGRAM, "127.0.0.1", port);
     for (int i = 0; i < CNetSocket::kSendsToRecover + 1; ++i) s.SendTo("x", 1, 0);
     EXPECT_FALSE(s.IsSendFailing());
 }
@@ -574,11 +546,11 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
                         {"sending side shut down", false, EPIPE}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CTcpListener listener("127.0.0.1", 0);
         CNetSocket s;
-        ConnectStream(s, listener.Port());
+        testpeer::ConnectStreamClient(s, listener.Port());
         ASSERT_TRUE(s.IsReady());
-        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        CFd peer = listener.Accept();
         if (r.bPeerResets) {
             const linger abort{1, 0};
             setsockopt(peer.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -679,7 +651,7 @@ TEST(NetSocket, TimeoutReachesTheSocket) {
 }
 
 TEST(NetSocket, CloseResetsEverything) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     struct Row {
         const char* name;
         bool bStream;
@@ -689,7 +661,7 @@ TEST(NetSocket, CloseResetsEverything) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
         if (r.bStream) {
-            ConnectStream(s, listener.Port());
+            testpeer::ConnectStreamClient(s, listener.Port());
         } else {
             s.OpenDatagramClient(7000, kLoopback, AF_INET);
         }
@@ -701,7 +673,9 @@ TEST(NetSocket, CloseResetsEverything) {
 }
 
 TEST(NetSocket, ReopeningLeaksNoDescriptor) {
-    CLoopbackPeer listener(SOCK_STREAM, 8);
+    // Five connections are left unaccepted: room for all of them in the queue.
+    const CFd listener = StreamPort(8);
+    const int port = testpeer::BoundPort(listener.Get());
     struct Row {
         const char* name;
         bool bStream;
@@ -714,7 +688,7 @@ TEST(NetSocket, ReopeningLeaksNoDescriptor) {
             CNetSocket s;
             for (int i = 0; i < 5; ++i) {
                 if (r.bStream) {
-                    ConnectStream(s, listener.Port());
+                    testpeer::ConnectStreamClient(s, port);
                 } else {
                     s.OpenDatagramClient(7000, kLoopback, AF_INET);
                 }

@@ -1,7 +1,6 @@
 #include "relays/datdepthmsg.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,7 +10,8 @@
 #include <vector>
 
 #include "comm/lebytes.h"
-#include "loopback.h"
+#include "tests/peers/servers.h"
+#include "tests/peers/streamclient.h"
 
 namespace {
 
@@ -50,21 +50,13 @@ TEST(Build3DatDepthMsg, FieldsKeepTheirValues) {
     }
 }
 
-// Connects `sock` to 127.0.0.1:`port` as the lidar link does: begun, then finished once
-// the descriptor is writable.
-void Connect(CNetSocket& sock, int port) {
-    if (sock.BeginStreamClient(port, "127.0.0.1", AF_INET).status == EIo::WouldBlock) {
-        pollfd p{sock.Handle(), POLLOUT, 0};
-        sock.FinishStreamClient(poll(&p, 1, loopback::kPatienceMs) != 1);
-    }
-}
-
 TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
-    loopback::CTcpServer server;
+    testpeer::CTcpListener listener("127.0.0.1", 0);
     CNetSocket sock;
-    Connect(sock, server.Port());
+    testpeer::ConnectStreamClient(sock, listener.Port());
     ASSERT_TRUE(sock.IsReady());
-    ASSERT_TRUE(server.Accept());
+    testpeer::CFd peer = listener.Accept();
+    ASSERT_TRUE(peer.IsValid());
 
     for (int i = 0; i < 2; ++i) {
         const IoResult sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
@@ -73,18 +65,19 @@ TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
     }
     std::vector<uint8_t> twice = kExample;
     twice.insert(twice.end(), kExample.begin(), kExample.end());
-    EXPECT_EQ(server.Read(2 * kExample.size()), twice);
+    EXPECT_EQ(testpeer::ReadBytes(peer.Get(), 2 * kExample.size()), twice);
 }
 
 // Once the peer has gone, the first failed send closes the connection; from then on
 // messages are refused before they reach the network.
 TEST(Send3DatDepthMsg, PeerGoneClosesTheConnection) {
-    loopback::CTcpServer server;
+    testpeer::CTcpListener listener("127.0.0.1", 0);
     CNetSocket sock;
-    Connect(sock, server.Port());
+    testpeer::ConnectStreamClient(sock, listener.Port());
     ASSERT_TRUE(sock.IsReady());
-    ASSERT_TRUE(server.Accept());
-    server.Abort();
+    testpeer::CFd peer = listener.Accept();
+    ASSERT_TRUE(peer.IsValid());
+    testpeer::ResetConnection(peer);
 
     // The reset reaches the client asynchronously; keep sending until a send fails.
     IoResult sent;

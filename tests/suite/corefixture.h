@@ -26,13 +26,15 @@
 #include "suite/coreview.h"
 #include "suite/pollreactor.h"
 #include "tests/capture.h"
-#include "tests/console/loopback.h"
+#include "tests/peers/loopback.h"
 
 // Everything the core tells its view, kept for the test to read.
 class CRecordingView : public ICoreView {
 public:
     void OnNavigatorText(const char* text) override { navTexts.emplace_back(text); }
-    void OnPositionSentence(const char* sentence) override { positionSentences.emplace_back(sentence); }
+    void OnPositionSentence(const char* sentence) override {
+        positionSentences.emplace_back(sentence);
+    }
     void OnFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) override {
         fixes.push_back({nav, offset, bNewOrigin});
     }
