@@ -36,7 +36,6 @@ void CStreamLink::Open(const std::string& address, int port, Clock::time_point n
     m_bLost = false;
     m_bWaiting = false;
     m_retryMs = kFirstRetryMs;
-    m_tries = 0;
     BeginConnect(now, false);
 }
 
@@ -92,7 +91,6 @@ void CStreamLink::Connected(Clock::time_point now) {
         m_bLost = false;
     }
     m_retryMs = kFirstRetryMs;
-    m_tries = 0;
     m_pWatch = m_reactor.Watch(m_pSock->Handle(), IReactor::EReadiness::Readable, m_onReadable);
     m_onReady();
 }
@@ -143,7 +141,6 @@ void CStreamLink::Lost(Clock::time_point now, const std::string& why) {
     DiagErr("tarvel: %s lost: %s; reconnecting\n", Where().c_str(), why.c_str());
     m_pSock.reset();
     m_bLost = true;
-    m_tries = 0;
     m_retryMs = kFirstRetryMs;
     m_nextTry = now + std::chrono::milliseconds(m_retryMs);
     m_retryMs *= 2;
@@ -155,7 +152,6 @@ void CStreamLink::OnTick(Clock::time_point now) {
         return;
     }
     if ((m_bLost || m_bWaiting) && !m_bConnecting && now >= m_nextTry) {
-        ++m_tries;
         BeginConnect(now, true);
     }
 }

@@ -105,5 +105,4 @@ private:
     bool m_bWaiting = false;  // never worked; tried again in the background
     Clock::time_point m_nextTry{};
     int m_retryMs = kFirstRetryMs;
-    int m_tries = 0;  // reconnect tries since the loss
 };
