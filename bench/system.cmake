@@ -1,7 +1,8 @@
 # The console as a whole, measured by small programs that print their figures: its CPU
 # time and how long its handlers hold the window, against the simulator or against peers
 # that never answer; the relay latency from navigator to sonar host, beside a sensor
-# daemon's (gpsd) as a yardstick; and its memory as the lists fill over a long dive.
+# daemon's (gpsd) as a yardstick; and its memory as the lists fill over a long dive (its
+# core and dialog run in-process, the lines brought by pseudo-terminals and a peer).
 # The system programs can run another build of the console (--console PATH) and compare
 # it with a baseline build (--baseline-console PATH). bench_io_floor makes the console's
 # system calls and nothing else, as the floor under its CPU time.
@@ -22,5 +23,5 @@ if(TARGET tarvel AND TARGET tarvel-sim)
   add_dependencies(bench_system_relay tarvel)
 
   add_executable(bench_system_lists ${CMAKE_CURRENT_LIST_DIR}/system_lists.cpp)
-  target_link_libraries(bench_system_lists PRIVATE tarvel_console)
+  target_link_libraries(bench_system_lists PRIVATE tarvel_console util)
 endif()

@@ -34,7 +34,7 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-CSerialPort::CSerialPort() : m_bOpen(0) {}
+CSerialPort::CSerialPort() : m_bOpen(0), m_bGone(0) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -126,6 +126,7 @@ int CSerialPort::Close() {
     ioctl(m_hPort.Get(), TIOCNXCL);
     m_hPort.Reset();
     m_bOpen = 0;
+    m_bGone = 0;
     return 1;
 }
 
@@ -135,6 +136,15 @@ int CSerialPort::BytesWaiting() {
     // Fails with EIO once the device has gone (a hung-up terminal): nothing is queued.
     int queued = 0;
     if (ioctl(m_hPort.Get(), FIONREAD, &queued) != 0 || queued < 0)
+        return 0;
+    return queued;
+}
+
+int CSerialPort::BytesQueuedOut() {
+    if (!m_bOpen || !m_hPort.IsValid())
+        return 0;
+    int queued = 0;
+    if (ioctl(m_hPort.Get(), TIOCOUTQ, &queued) != 0 || queued < 0)
         return 0;
     return queued;
 }
@@ -162,6 +172,7 @@ IoResult CSerialPort::ReadSome(void* buf, int limit) {
         // Non-blocking, an empty line is EAGAIN: end of file (a hung-up line) and errors
         // such as EIO (a pseudo-terminal whose other end closed, a device unplugged)
         // mean the device has gone.
+        m_bGone = 1;
         return IoResult::Ended(n < 0 ? errno : 0);
     }
 }

@@ -36,6 +36,8 @@ public:
     int Close();
     // Bytes queued in the driver's input buffer; 0 when not open.
     int BytesWaiting();
+    // Bytes written and not yet sent on the line; 0 when not open.
+    int BytesQueuedOut();
     // Delivers at most `limit` bytes that have already arrived, in one read of the
     // descriptor, and returns their count: 0 when none are queued, the port is not open or
     // the device has gone. Never waits. `*pResult` (when given) says which: Ok with the
@@ -43,7 +45,7 @@ public:
     // device has gone (an end of file or a hang-up, or an error such as EIO from a
     // pseudo-terminal whose other end closed or a device unplugged, its number in error);
     // Failed (EBADF) when the port is not open. The port stays open after the device has
-    // gone, and reads Closed, until its owner closes it.
+    // gone, and reads Closed, until its owner closes it; IsGone() says so meanwhile.
     int Read(void* buf, int limit, IoResult* pResult = nullptr);
     // Readiness (a readiness watch, poll) reports the open port readable only once
     // `bytes` have arrived (clamped to 1..kMaxReadinessThreshold), or when the line hangs
@@ -72,6 +74,8 @@ public:
     int Write(const void* buf, int n, IoResult* pResult = nullptr);
 
     bool IsOpen() const { return m_bOpen != 0; }
+    // True once a read found the device gone; cleared by Close.
+    bool IsGone() const { return m_bGone != 0; }
     // Why the last Open failed, for the operator (for example "cannot open
     // /dev/ttyS0: No such file or directory"); empty after a successful Open.
     const std::string& OpenError() const { return m_openError; }
@@ -92,6 +96,7 @@ private:
 
     CFd m_hPort;  // the open device; none when closed
     int m_bOpen;
+    int m_bGone;
     int m_readinessThreshold = 1;
     std::string m_openError;
 };

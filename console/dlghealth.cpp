@@ -33,7 +33,11 @@ void CtarvelDlg::ShowLinkColours() {
 void CtarvelDlg::ShowLinkToolTips() {
     const auto now = m_core.Now();
     const auto summary = [&](ELink link) {
-        return LinkSummary(LinkFacts(link).role, m_core.Health(link), now);
+        std::string text = LinkSummary(LinkFacts(link).role, m_core.Health(link), now);
+        const std::string why = m_core.SilenceReason(link);
+        if (!why.empty())
+            text += "\nsilent: " + why;
+        return text;
     };
     std::string kearfott = summary(ELink::Navigator);
     if (const CKearfottLink* pKearfott = m_core.Kearfott()) {

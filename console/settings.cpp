@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,9 @@
 #include "suite/statusfile.h"
 
 namespace {
+
+// The highest serial port number a setting may name.
+constexpr int kMaxComPort = 256;
 
 // Applies one setting's value; false with the reason in `why` for a value it refuses.
 using ApplyFn = bool (*)(ConsoleSettings& s, const std::string& value, std::string& why);
@@ -50,6 +54,15 @@ bool ParseWhole(const std::string& text, int lo, int hi, int& out) {
         return false;
     out = value;
     return true;
+}
+
+std::string Trim(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    size_t last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string Number(double value) {
@@ -97,6 +110,87 @@ bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) 
     return true;
 }
 
+// The chart output's UDP destinations: HOST:PORT[,HOST:PORT...], at most
+// kMaxNmeaDestinations, each a dotted IPv4 address and a port 1 to 65535.
+bool SetNmeaOut(ConsoleSettings& s, const std::string& value, std::string& why) {
+    std::vector<NmeaDestination> destinations;
+    std::stringstream in(value);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        item = Trim(item);
+        const size_t colon = item.rfind(':');
+        NmeaDestination to{};
+        if (colon == std::string::npos || !IsDottedIpv4(item.substr(0, colon)) ||
+            !ParseWhole(item.substr(colon + 1), 1, 65535, to.port)) {
+            why = Quote(item) + " is not HOST:PORT (a dotted IPv4 address and a port 1 to 65535)";
+            return false;
+        }
+        to.address = item.substr(0, colon);
+        destinations.push_back(to);
+    }
+    if (destinations.empty() || destinations.size() > kMaxNmeaDestinations) {
+        why = "needs 1 to " + std::to_string(kMaxNmeaDestinations) +
+              " destinations HOST:PORT, comma-separated, not " + Quote(value);
+        return false;
+    }
+    s.nmeaOut = std::move(destinations);
+    return true;
+}
+
+bool SetNmeaSerial(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (!ParseWhole(value, 0, kMaxComPort, s.nmeaSerial)) {
+        why = Quote(value) + " is not a serial port number 1 to " + std::to_string(kMaxComPort) +
+              " (0: none)";
+        return false;
+    }
+    return true;
+}
+
+bool SetNmeaBaud(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value != "4800" && value != "38400") {
+        why = Quote(value) + " is neither 4800 nor 38400";
+        return false;
+    }
+    s.nmeaBaud = value == "4800" ? 4800 : 38400;
+    return true;
+}
+
+bool SetNmeaHz(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (!ParseNumber(value, kMinNmeaHz, kMaxNmeaHz, s.nmeaHz)) {
+        why = Quote(value) + " is not a rate from " + Number(kMinNmeaHz) + " to " +
+              Number(kMaxNmeaHz) + " a second";
+        return false;
+    }
+    return true;
+}
+
+bool SetNmeaQuality(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (!ParseWhole(value, 1, 8, s.nmeaQuality)) {
+        why = Quote(value) + " is not a GGA fix quality 1 to 8";
+        return false;
+    }
+    return true;
+}
+
+bool SetNmeaTalker(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value.size() != 2 || !std::isupper(static_cast<unsigned char>(value[0])) ||
+        !std::isupper(static_cast<unsigned char>(value[1]))) {
+        why = Quote(value) + " is not two upper-case letters";
+        return false;
+    }
+    s.nmeaTalker = value;
+    return true;
+}
+
+bool SetNmeaTime(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value != "navigator" && value != "console") {
+        why = Quote(value) + " is neither navigator nor console";
+        return false;
+    }
+    s.bNmeaConsoleTime = value == "console";
+    return true;
+}
+
 bool SetReconnect(ConsoleSettings& s, const std::string& value, std::string& why) {
     if (value != "on" && value != "off") {
         why = Quote(value) + " is neither on nor off";
@@ -129,6 +223,13 @@ constexpr SiteKey kSiteKeys[] = {
     {LinkFacts(ELink::Ctd).silenceKey, SetSeconds<ELink::Ctd>},
     {LinkFacts(ELink::Position).silenceKey, SetSeconds<ELink::Position>},
     {"reconnect", SetReconnect},
+    {"nmea-out", SetNmeaOut},
+    {"nmea-serial", SetNmeaSerial},
+    {"nmea-baud", SetNmeaBaud},
+    {"nmea-hz", SetNmeaHz},
+    {"nmea-quality", SetNmeaQuality},
+    {"nmea-talker", SetNmeaTalker},
+    {"nmea-time", SetNmeaTime},
 };
 
 // The options that exist on the command line only, without their dashes.
@@ -199,15 +300,6 @@ std::string UnknownOption(const std::string& arg) {
     if (!nearest.empty())
         message += " (did you mean --" + nearest + "?)";
     return message + "; see --help";
-}
-
-std::string Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return "";
-    size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 // ORs the bits of a comma-separated list of names into `bits`; false names the first
@@ -548,10 +640,26 @@ std::string SettingsHelp() {
            "  --ctd-silence S       the same for CTD records (default 5)\n"
            "  --position-silence S  the same for position sentences (default 3)\n"
            "                        each from 0.05 to 3600 seconds\n"
-           "  --reconnect on|off    reopen links that were lost, in the background\n"
-           "                        (default on; off: a link once open is never closed)\n"
+           "  --reconnect on|off    reopen links that were lost, and try again links that\n"
+           "                        could not be opened, in the background (default on;\n"
+           "                        off: a link once open is never closed)\n"
            "  --status-file FILE    rewrite FILE once a second with every link's state, as\n"
            "                        JSON (its fields: STATUS FILE in tarvel(1))\n"
+           "\n"
+           "Position out to chart programs, NMEA 0183 (also settings keys; off by default):\n"
+           "  --nmea-out HOST:PORT[,HOST:PORT...]\n"
+           "                        GGA, RMC, VTG, HDT and ZDA sentences as UDP datagrams\n"
+           "                        to up to 4 destinations (charts listen on port 10110)\n"
+           "  --nmea-serial N       the same sentences on serial port N (COM N)\n"
+           "  --nmea-baud B         4800 (default) or 38400\n"
+           "  --nmea-hz R           sentences at most R times a second, 0.1 to 25\n"
+           "                        (default 1; 25: after every navigation message)\n"
+           "  --nmea-quality Q      GGA fix quality while the navigator is in Aided\n"
+           "                        Navigation, 1 to 8 (default 6, estimated); 0 otherwise\n"
+           "  --nmea-talker XX      the talker, two upper-case letters (default GP)\n"
+           "  --nmea-time navigator|console\n"
+           "                        the fix's time: the navigator's, as UTC seconds of the\n"
+           "                        day (default), or the console's clock\n"
            "\n"
            "Unattended use:\n"
            "  --headless         run without a window; needs --open (or --screenshot)\n"

@@ -120,6 +120,7 @@ int CtarvelApp::RunHeadless(const ConsoleSettings& settings) {
         ExitConsole(kOkExitCode);
     });
     core.Start();
+    core.OpenChartOutput();
     core.OpenLinks(settings.openLinks);
     return reactor.Run();
 }
@@ -148,6 +149,7 @@ int CtarvelApp::InitInstance(int& argc, char** argv, const ConsoleSettings& sett
     CConsoleCore core(settings, reactor);
     CtarvelDlg dlg(settings, core);
     core.Start();
+    core.OpenChartOutput();
     StartupActions actions{&dlg, settings.openLinks, settings.screenshotPath, settings.bTrack, {}};
     CApplication::OnTerminationSignal(Terminate, &dlg);
     if (actions.openLinks != 0)

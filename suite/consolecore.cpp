@@ -1,6 +1,7 @@
 #include "suite/consolecore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "comm/diagout.h"
@@ -65,11 +66,20 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
           [this](const char* sentence, int length) { OnRefusedSentence(sentence, length); }),
       m_sonar([this] { return Now(); }),
       m_pose([this] { return Now(); }),
-      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })) {
+      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
+      m_nmea(m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
     m_navigator.SetSilence(SilenceDuration(settings.SilenceS(ELink::Navigator)));
     m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
     m_position.SetSilence(SilenceDuration(settings.SilenceS(ELink::Position)));
+    // An output goes silent when what feeds it does: the relays of the navigation
+    // messages after the navigator's limit (the chart output after its own period too),
+    // the lidar unit after the depth feed's.
+    const double navS = settings.SilenceS(ELink::Navigator);
+    m_sonar.SetSilence(SilenceDuration(navS));
+    m_pose.SetSilence(SilenceDuration(navS));
+    m_nmea.SetSilence(SilenceDuration(navS + 1.0 / settings.nmeaHz));
+    m_lidar.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_navigator.SetReconnect(settings.bReconnect);
     m_position.SetReconnect(settings.bReconnect);
     m_depth.SetReconnect(settings.bReconnect);
@@ -90,6 +100,34 @@ void CConsoleCore::Start() {
     m_reactor.StartTicks(kTickPeriodMs, *this);
 }
 
+std::string CConsoleCore::SilenceReason(ELink link) const {
+    if (Health(link).State(Now()) != ELinkState::Silent)
+        return "";
+    const auto since = [this](ELink input) {
+        const double seconds = Health(input).SecondsSinceDelivery(Now());
+        if (seconds < 0.0)
+            return std::string(" yet");
+        char text[48];
+        std::snprintf(text, sizeof text, " for %.1f s", seconds);
+        return std::string(text);
+    };
+    switch (link) {
+        case ELink::Sonar:
+        case ELink::Pose:
+        case ELink::Nmea:
+            if (State(ELink::Navigator) != ELinkState::Live)
+                return "no navigation frames" + since(ELink::Navigator);
+            break;
+        case ELink::Lidar:
+            if (State(ELink::Depth) != ELinkState::Live)
+                return "no depth lines" + since(ELink::Depth);
+            break;
+        default:
+            break;
+    }
+    return "";
+}
+
 const CLinkHealth& CConsoleCore::Health(ELink link) const {
     switch (link) {
         case ELink::Navigator:
@@ -105,9 +143,30 @@ const CLinkHealth& CConsoleCore::Health(ELink link) const {
         case ELink::Pose:
             return m_pose.Health();
         case ELink::Lidar:
+            return m_lidar.Health();
+        case ELink::Nmea:
             break;
     }
-    return m_lidar.Health();
+    return m_nmea.Health();
+}
+
+int CConsoleCore::Descriptor(ELink link) const {
+    switch (link) {
+        case ELink::Navigator:
+            return m_navigator.Descriptor();
+        case ELink::Depth:
+            return m_depth.Descriptor();
+        case ELink::Ctd:
+            return m_ctd.Descriptor();
+        case ELink::Position:
+            return m_position.Descriptor();
+        case ELink::Lidar:
+            return m_lidar.Descriptor();
+        case ELink::Sonar:
+        case ELink::Pose:
+            break;
+    }
+    return -1;
 }
 
 // ---- The operator's actions ----
@@ -190,6 +249,13 @@ void CConsoleCore::OpenLinks(LinkSet links) {
     AfterPress();
 }
 
+void CConsoleCore::OpenChartOutput() {
+    if (!m_nmea.IsWanted())
+        return;
+    m_nmea.Open();
+    AfterPress();
+}
+
 void CConsoleCore::AfterPress() {
     ShowLinks(Now(), true);
     m_reactor.RecheckTicks();
@@ -198,7 +264,8 @@ void CConsoleCore::AfterPress() {
 bool CConsoleCore::AnyLinkOpen() const {
     return m_navigator.IsMade() || m_depth.WasOpened() || m_ctd.WasOpened() ||
            m_position.WasOpened() || m_sonar.Health().WasEverOpen() ||
-           m_pose.Health().WasEverOpen() || m_lidar.Health().WasEverOpen();
+           m_pose.Health().WasEverOpen() || m_lidar.Health().WasEverOpen() ||
+           m_nmea.Health().WasEverOpen();
 }
 
 void CConsoleCore::End() {
@@ -223,6 +290,7 @@ void CConsoleCore::OnNavMessage(const KearfottMsg& msg) {
     if (m_pView != nullptr)
         m_pView->OnFix(nav, offset, bNewOrigin);
     m_pose.Send(offset, nav, m_state.m_depth);
+    m_nmea.OnNav(nav, m_navigator.Kearfott()->m_rawNav);
 }
 
 void CConsoleCore::OnDepth(bool bValid, double depth) {
@@ -345,6 +413,7 @@ void CConsoleCore::TendLinks(Clock::time_point now) {
     m_ctd.OnTick(now);
     m_lidar.OnTick(now);
     m_sonar.OnTick(now);
+    m_nmea.OnTick(now);
 }
 
 bool CConsoleCore::LinksChangedSinceShown(Clock::time_point now) const {
@@ -367,7 +436,7 @@ void CConsoleCore::ShowLinks(Clock::time_point now, bool bAlways) {
 bool CConsoleCore::LinksWantTicks(Clock::time_point now) const {
     return m_navigator.WantsTicks() || m_position.WantsTicks() || m_depth.WantsTicks() ||
            m_ctd.WantsTicks() || m_lidar.WantsTicks() || m_sonar.WantsTicks() ||
-           LinksChangedSinceShown(now);
+           m_nmea.WantsTicks() || LinksChangedSinceShown(now);
 }
 
 CConsoleCore::Clock::time_point CConsoleCore::NextSilence() const {

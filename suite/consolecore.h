@@ -27,6 +27,7 @@
 #include "suite/linkhealth.h"
 #include "suite/linktable.h"
 #include "suite/navigatorlink.h"
+#include "suite/nmealink.h"
 #include "suite/poselink.h"
 #include "suite/positionlink.h"
 #include "suite/reactor.h"
@@ -41,7 +42,7 @@ struct CommandCycle {
     bool bPressureOpen;  // the depth feed has been opened
 };
 
-class CConsoleCore : public ITickSink {
+class CConsoleCore final : public ITickSink {
 public:
     using Clock = CLinkHealth::Clock;
     using NowFn = Clock::time_point (*)();
@@ -84,8 +85,12 @@ public:
     bool OpenPose(const std::string& address, std::string* pWhy = nullptr);
     bool OpenLidar(const std::string& address, std::string* pWhy = nullptr);
     // Opens `links` as the buttons would, in button order, with the port numbers and
-    // addresses of the settings: for runs without a window.
+    // addresses of the settings: for runs without a window. The chart output is not among
+    // them: it opens at start-up (OpenChartOutput).
     void OpenLinks(LinkSet links);
+    // The chart output (NMEA 0183), when the settings name a destination or a serial port;
+    // nothing otherwise. The console opens it at start-up, window or not.
+    void OpenChartOutput();
     // The two check boxes that have an effect.
     void SetLatLonValid(bool bChecked) { m_bLatLonValid = bChecked; }
     void SetGpsAid(bool bChecked) { m_bGpsAid = bChecked; }
@@ -107,6 +112,13 @@ public:
     // What the console knows, for the view and the tests.
     Clock::time_point Now() const { return m_pfnNow(); }
     const CLinkHealth& Health(ELink link) const;
+    // Why an output is silent, when it is and the input that feeds it is not live: "no
+    // navigation frames for 63.0 s", "no depth lines yet"; empty otherwise.
+    std::string SilenceReason(ELink link) const;
+    // The descriptor an input link (or the lidar unit's) reads its device or peer on, -1
+    // while it holds none, and always for the two datagram senders: for tests, which wait
+    // until what they sent is queued at the console's end before they let the core read.
+    int Descriptor(ELink link) const;
     ELinkState State(ELink link) const { return Health(link).State(Now()); }
     const ConsoleState& State() const { return m_state; }
     const CNavigatorLink& Navigator() const { return m_navigator; }
@@ -117,6 +129,7 @@ public:
     bool IsPositionOpen() const { return m_position.WasOpened(); }
     bool IsSonarMade() const { return m_sonar.Exists(); }
     long long ImplausibleDepths() const { return m_depth.ImplausibleCount(); }
+    const CNmeaLink& ChartOutput() const { return m_nmea; }
     long long TicksPassedOver() const { return m_ticksPassedOver; }
     const CoreSettings& Settings() const { return m_settings; }
 
@@ -180,4 +193,5 @@ private:
     CSonarLink m_sonar;
     CPoseLink m_pose;
     CLidarLink m_lidar;
+    CNmeaLink m_nmea;
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "suite/linktable.h"
 
@@ -13,6 +14,17 @@
 // flicker, longer than an hour would never tell.
 constexpr double kMinSilenceS = 0.05;
 constexpr double kMaxSilenceS = 3600.0;
+
+// One UDP destination of the NMEA sentences.
+struct NmeaDestination {
+    std::string address;  // dotted IPv4
+    int port;
+};
+// At most this many destinations.
+constexpr size_t kMaxNmeaDestinations = 4;
+// The rates the NMEA output allows, per second; the highest means every navigation message.
+constexpr double kMinNmeaHz = 0.1;
+constexpr double kMaxNmeaHz = 25.0;
 
 struct CoreSettings {
     CoreSettings() {
@@ -46,6 +58,18 @@ struct CoreSettings {
     // Empty: no status file.
     std::string statusFile;
     bool bTickStats = false;  // time every tick and wake-up; report on standard error at exit
+
+    // The NMEA output of the navigator's solution (see suite/nmealink.h): UDP destinations
+    // and a serial port (COM N; 0: none) at nmeaBaud, sentences at most nmeaHz times a
+    // second with fix quality nmeaQuality while navigating, talker nmeaTalker, the fix's
+    // time the navigator's (or the console's clock's, bNmeaConsoleTime).
+    std::vector<NmeaDestination> nmeaOut;
+    int nmeaSerial = 0;
+    int nmeaBaud = 4800;
+    double nmeaHz = 1.0;
+    int nmeaQuality = 6;
+    std::string nmeaTalker = "GP";
+    bool bNmeaConsoleTime = false;
 
     double SilenceS(ELink link) const { return silenceS[static_cast<size_t>(link)]; }
 };

@@ -30,7 +30,11 @@ public:
     bool WantsTicks() const { return m_link.WantsTicks(); }
 
     void SetReconnect(bool bReconnect) { m_link.SetReconnect(bReconnect); }
+    // An output that has sent nothing for this long counts as silent.
+    void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     const CLinkHealth& Health() const { return m_health; }
+    // The connection's descriptor; -1 while there is none.
+    int Descriptor() const { return m_link.Descriptor(); }
     // Keeps `why` as the last error without changing the state (a press refused before
     // anything was opened).
     void NoteError(const std::string& why) { m_health.NoteError(why); }

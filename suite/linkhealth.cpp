@@ -61,7 +61,7 @@ ELinkState CLinkHealth::State(Clock::time_point now) const {
 }
 
 CLinkHealth::Clock::time_point CLinkHealth::SilentAfter() const {
-    if (!m_bInput || m_base != EBase::Open)
+    if (m_silence <= Clock::duration::zero() || m_base != EBase::Open)
         return Clock::time_point::max();
     const Clock::time_point last =
         m_bDelivered && m_lastDelivery > m_openedAt ? m_lastDelivery : m_openedAt;

@@ -2,9 +2,9 @@
 // and for the status file.
 //
 // A link is closed until it is first opened; connecting while an open (a TCP connect) is
-// under way; live while it works; silent when it is an input that accepted nothing for
-// longer than its silence limit; failed when its open failed, its peer or device went
-// away, or (an output) its sends are failing. Plain data and arithmetic on a clock the
+// under way; live while it works; silent when it accepted (an input) or sent (an output)
+// nothing for longer than its silence limit; failed when its open failed, its peer or
+// device went away, or (an output) its sends are failing. Plain data and arithmetic on a clock the
 // caller passes in, so tests drive it without waiting. The loop's thread only; no lock.
 #pragma once
 
@@ -20,15 +20,16 @@ class CLinkHealth {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `units`: what the link counts, plural ("frames", "lines", "datagrams"). An input
-    // counts as silent after `silence` without a delivery; an output is never silent.
+    // `units`: what the link counts, plural ("frames", "lines", "datagrams"). The link
+    // counts as silent after `silence` without a delivery; a silence of zero (an output
+    // given none) never comes.
     CLinkHealth(const char* units, bool bInput, Clock::duration silence = {});
 
     void SetSilence(Clock::duration silence) { m_silence = silence; }
 
     // An open (or a reconnect) is under way.
     void Connecting(Clock::time_point now);
-    // The link is open; an input's silence is counted from now. The last error is over.
+    // The link is open; its silence is counted from now. The last error is over.
     void Opened(Clock::time_point now);
     // The open failed, or the link was lost, or its sends are failing; `why` is kept as
     // the last error.
@@ -44,8 +45,8 @@ public:
     void NoteError(const std::string& why) { m_lastError = why; }
 
     ELinkState State(Clock::time_point now) const;
-    // The instant after which an open input counts as silent if nothing more arrives;
-    // time_point::max() for an output, or a link that is not open.
+    // The instant after which an open link counts as silent if nothing more arrives;
+    // time_point::max() for a link without a silence limit, or one that is not open.
     Clock::time_point SilentAfter() const;
     // True once the link has been open, whatever it is now: its button is never red again.
     bool WasEverOpen() const { return m_bEverOpen; }

@@ -13,7 +13,7 @@ LinkSet LinksNamedBy(const std::string& word) {
         }
     }
     for (const LinkRow& row : kLinks) {
-        if (word == row.roleWord)
+        if (row.roleWord != nullptr && word == row.roleWord)
             links |= LinkBit(row.link);
     }
     return links;
@@ -22,7 +22,10 @@ LinkSet LinksNamedBy(const std::string& word) {
 std::vector<std::string> OpenWords() {
     std::vector<std::string> words;
     for (const ButtonRow& button : kButtons) words.emplace_back(button.word);
-    for (const LinkRow& row : kLinks) words.emplace_back(row.roleWord);
+    for (const LinkRow& row : kLinks) {
+        if (row.roleWord != nullptr)
+            words.emplace_back(row.roleWord);
+    }
     words.emplace_back("all");
     return words;
 }

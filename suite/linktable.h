@@ -9,11 +9,12 @@
 #include <vector>
 
 // One per link, in the order the status file lists them.
-enum class ELink { Navigator, Depth, Ctd, Position, Sonar, Pose, Lidar };
-constexpr size_t kLinkCount = 7;
+enum class ELink { Navigator, Depth, Ctd, Position, Sonar, Pose, Lidar, Nmea };
+constexpr size_t kLinkCount = 8;
 
-// The operator's six link buttons; "Parosci Port" opens the depth and the CTD feeds.
-enum class EButton { Kearfott, Parosci, Winfrog, Reson, Rock, DatDepth };
+// The operator's six link buttons; "Parosci Port" opens the depth and the CTD feeds. A
+// link without a button of its own (the chart output, opened at start-up) has None.
+enum class EButton { Kearfott, Parosci, Winfrog, Reson, Rock, DatDepth, None };
 constexpr size_t kButtonCount = 6;
 
 struct LinkRow {
@@ -21,7 +22,7 @@ struct LinkRow {
     const char* key;         // in the status file: "kearfott"
     const char* role;        // in tool tips and the glossary: "navigator"
     const char* instrument;  // the instrument or peer it talks to: "Kearfott"
-    const char* roleWord;    // the role as an --open word: "navigator"
+    const char* roleWord;    // the role as an --open word: "navigator"; null: not opened by --open
     const char* units;       // what its count counts: "frames"
     bool bInput;
     const char* silenceKey;  // the setting of an input's silence limit; null for an output
@@ -45,6 +46,8 @@ inline constexpr std::array<LinkRow, kLinkCount> kLinks = {{
      EButton::Rock},
     {ELink::Lidar, "3datdepth", "lidar unit", "3DatDepth", "lidar", "messages", false, nullptr,
      0.0, EButton::DatDepth},
+    {ELink::Nmea, "nmea", "chart output", "NMEA 0183", nullptr, "fixes", false, nullptr, 0.0,
+     EButton::None},
 }};
 
 constexpr const LinkRow& LinkFacts(ELink link) {
@@ -76,7 +79,8 @@ using LinkSet = unsigned;
 constexpr LinkSet LinkBit(ELink link) {
     return 1u << static_cast<unsigned>(link);
 }
-constexpr LinkSet kAllLinks = (1u << kLinkCount) - 1;
+// Every link --open can name: all but the chart output, which opens at start-up.
+constexpr LinkSet kAllLinks = (1u << kLinkCount) - 1 - LinkBit(ELink::Nmea);
 
 // The links an --open word names: "all"; a button's word, the instrument's name that
 // the button carries (the Parosci button's word names the depth and CTD feeds); a

@@ -61,6 +61,8 @@ public:
     const CKearfottLink* Kearfott() const { return m_pKearfott.get(); }
     CKearfottLink* Kearfott() { return m_pKearfott.get(); }
     const CLinkHealth& Health() const { return m_health; }
+    // The open port's descriptor; -1 while the port is closed.
+    int Descriptor() const { return m_line.Port().Fd(); }
     // The latest ID 7 text when it has not been taken yet, and takes it; null otherwise.
     const char* TakeText();
 

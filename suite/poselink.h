@@ -26,6 +26,8 @@ public:
     // The pose line of `offset`, `nav` and the pressure `depth`; nothing before a press.
     void Send(const PoseOffset& offset, const NavData& nav, double depth);
 
+    // An output that has sent nothing for this long counts as silent.
+    void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     const CLinkHealth& Health() const { return m_health; }
     // Keeps `why` as the last error without changing the state (a press refused before
     // anything was opened).

@@ -43,6 +43,8 @@ public:
     // True once a press opened the port (the console's m_bWinfrogOpen); stays true.
     bool WasOpened() const { return m_bOpened; }
     const CLinkHealth& Health() const { return m_health; }
+    // The open port's descriptor; -1 while the port is closed.
+    int Descriptor() const { return m_line.Port().Fd(); }
     // Sentences refused by their position's check.
     long long RefusedCount() const { return m_refusals.Count(); }
 

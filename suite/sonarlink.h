@@ -34,6 +34,8 @@ public:
     // True while the tick has work here: an open to retry.
     bool WantsTicks() const;
 
+    // An output that has sent nothing for this long counts as silent.
+    void SetSilence(Clock::duration silence) { m_health.SetSilence(silence); }
     const CLinkHealth& Health() const { return m_health; }
     // Keeps `why` as the last error without changing the state (a press refused before
     // anything was opened).

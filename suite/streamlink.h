@@ -69,6 +69,8 @@ public:
     bool IsConnected() const { return m_pSock && m_pSock->IsReady() && !m_bConnecting; }
     // The connection; null while there is none.
     CNetSocket* Socket() { return m_pSock.get(); }
+    // The connection's descriptor (or the connect's under way); -1 while there is none.
+    int Descriptor() const { return m_pSock ? m_pSock->Handle() : -1; }
     // One receive of at most `size` bytes on the connection: the count, 0 when nothing
     // has arrived, -1 when the peer has closed the connection or it failed, with the
     // reason in `why`.

@@ -465,6 +465,7 @@ TEST(SerialPort, ReadByLinesWakesForWholeLinesOnly) {
     IoResult read;
     EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
     EXPECT_EQ(read.status, EIo::Closed) << "the device has gone";
+    EXPECT_TRUE(port.IsGone());
 }
 
 // A read says the device has gone for as long as the port stays open; once closed, the
@@ -477,6 +478,7 @@ TEST(SerialPort, VanishedDeviceReadsNothingAndSaysItHasGone) {
     IoResult read;
     EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
     EXPECT_EQ(read.status, EIo::WouldBlock) << "an empty line has not gone";
+    EXPECT_FALSE(port.IsGone());
     line.FarWrite("abc");
     ASSERT_EQ(AwaitQueued(port, 3), 3);
     line.CloseFarEnd();
@@ -493,8 +495,10 @@ TEST(SerialPort, VanishedDeviceReadsNothingAndSaysItHasGone) {
         EXPECT_EQ(written.status, EIo::Failed);
         EXPECT_EQ(written.error, EIO);
     }
+    EXPECT_TRUE(port.IsGone());
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.Close(), 1);
+    EXPECT_FALSE(port.IsGone());
     EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
     EXPECT_EQ(read.status, EIo::Failed) << "a closed port is not open, not gone";
 }

@@ -1,15 +1,20 @@
-// The console's dialog under faults: the devices and peers the tests play, and the
+// The console's core under faults: the devices and peers the tests play, and the
 // measures every fault run reports.
 //
-// The dialog runs in-process, offscreen, its ticks driven by the test (ConsoleTest).
-// Before each tick the test waits until the bytes it sent are queued at the console's
-// end, so what one tick sees does not depend on scheduling. Every run counts the CPU
-// time the ticks took against the time those ticks stand for (25 ms each), a figure
-// that catches a spinning loop without asserting any duration.
+// The core runs in-process without a window and without the window toolkit, its links
+// served by a plain poll loop and its ticks driven by the test (CoreTest). Before each
+// tick the test waits until the bytes it sent are queued at the console's end, so what
+// one tick sees does not depend on scheduling. What a window would show is read from the
+// core's typed state: a button's colour is LinkColour of the link's health (the mapping
+// the window uses), its tool tip LinkSummary, a list the recording view's lines. Every
+// run counts the CPU time the ticks took against the time those ticks stand for (25 ms
+// each), a figure that catches a spinning loop without asserting any duration.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,22 +32,32 @@
 
 #include "comm/diagout.h"
 #include "comm/lebytes.h"
-#include "console/controlids.h"
+#include "console/clrbutton.h"
+#include "console/linkshown.h"
 #include "nav/kearfottmsg.h"
 #include "nav/navpayload.h"
 #include "relays/resonrecord.h"
-#include "tests/console/consolefixture.h"
+#include "tests/suite/corefixture.h"
 
 namespace faults {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kTickMs = 25;
+constexpr int kTickMs = CConsoleCore::kTickPeriodMs;
+constexpr int kTicksPerSecond = 1000 / kTickMs;
 // A fault run passes this share of one core only when something spins; a healthy
 // console uses a few percent.
 constexpr double kSpinningShare = 0.5;
 // A tick that never returns ends the test process instead of hanging the suite.
 constexpr unsigned kWatchdogSeconds = 60;
+
+// The links the tests open together, as their buttons do (the Parosci button: both feeds).
+constexpr LinkSet kNavigatorLink = LinkBit(ELink::Navigator);
+constexpr LinkSet kSensorFeeds = LinkBit(ELink::Depth) | LinkBit(ELink::Ctd);
+constexpr LinkSet kPositionLine = LinkBit(ELink::Position);
+constexpr LinkSet kSonarLink = LinkBit(ELink::Sonar);
+constexpr LinkSet kPoseLink = LinkBit(ELink::Pose);
+constexpr LinkSet kLidarLink = LinkBit(ELink::Lidar);
 
 inline Bytes FrameOf(uint8_t id, const Bytes& payload) {
     KearfottMsg msg{};
@@ -104,6 +119,15 @@ bool WaitFor(Fn ready) {
     return true;
 }
 
+// Bytes (whole lines, on a line read by lines) queued at descriptor `fd`, a serial port's
+// or a socket's; 0 for none, or no descriptor.
+inline int BytesQueued(int fd) {
+    int queued = 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &queued) != 0 || queued < 0)
+        return 0;
+    return queued;
+}
+
 // The device end of a serial line, which the test may make vanish while the console
 // holds the line open (the master closes: the console's end hangs up).
 class CSerialDevice {
@@ -139,14 +163,15 @@ private:
 };
 
 // The console's network peers on the test's own loopback address: the depth server
-// (ephemeral port), the CTD server (5014), the lidar unit (TCP 2003) and the sonar host
-// (UDP 7000). The servers' connections are taken once the console has pressed its buttons.
+// (ephemeral port unless one is given), the CTD server (5014), the lidar unit (TCP 2003)
+// and the sonar host (UDP 7000). The servers' connections are taken once the console
+// has opened its links.
 class CPeers {
 public:
     // lidarReceiveBuffer: the lidar unit's receive buffer in bytes, as SO_RCVBUF takes it;
     // 0 keeps the system's.
-    explicit CPeers(const std::string& address, int lidarReceiveBuffer = 0)
-        : m_depthServer(address, 0),
+    explicit CPeers(const std::string& address, int lidarReceiveBuffer = 0, int depthPort = 0)
+        : m_depthServer(address, depthPort),
           m_ctdServer(address, 5014),
           m_lidarServer(testpeer::BoundSocket(SOCK_STREAM, address, 2003)),
           m_sonar(testpeer::BoundSocket(SOCK_DGRAM, address, 7000)) {
@@ -167,13 +192,17 @@ public:
             lidar = testpeer::CFd(accept(m_lidarServer.Get(), nullptr, nullptr));
     }
     // Types of the sonar records that have arrived, in order, without waiting: the console
-    // sends each datagram within the tick, and loopback delivers it at once.
+    // sends each datagram within the tick, and loopback delivers it at once. Pose lines
+    // (text in brackets), which the robotics peer on the same address and port would get,
+    // are counted in poseLines instead.
     std::vector<uint32_t> SonarRecords() {
         std::vector<uint32_t> types;
         uint8_t buf[2048];
         ssize_t n;
         while ((n = recv(m_sonar.Get(), buf, sizeof buf, MSG_DONTWAIT)) > 0) {
-            if (static_cast<size_t>(n) >= kDrfRecordType + 4)
+            if (buf[0] == '[')
+                ++poseLines;
+            else if (static_cast<size_t>(n) >= kDrfRecordType + 4)
                 types.push_back(GetLe32(buf + kDrfRecordType));
         }
         return types;
@@ -182,6 +211,7 @@ public:
     testpeer::CFd depth;
     testpeer::CFd ctd;
     testpeer::CFd lidar;
+    int poseLines = 0;
 
 private:
     testpeer::CTcpListener m_depthServer;
@@ -241,15 +271,15 @@ inline int64_t ThreadCpuUs() {
     return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
 }
 
-class FaultTest : public ConsoleTest {
+class FaultTest : public CoreTest {
 protected:
     void SetUp() override {
-        ConsoleTest::SetUp();
+        CoreTest::SetUp();
         alarm(kWatchdogSeconds);
     }
     void TearDown() override {
         alarm(0);
-        ConsoleTest::TearDown();
+        CoreTest::TearDown();
     }
 
     // Runs `count` ticks, adding their CPU and wall time to the run's figures.
@@ -283,23 +313,42 @@ protected:
         m_cpuUs = m_wallUs = m_ticks = 0;
     }
 
-    // Opens the console's links to `peers`: "Parosci Port" (depth and CTD), "Reson IP" and,
-    // with bLidar, "3DatDepth", then takes the connections.
+    // Opens the console's links to `peers` as the "Parosci Port" (depth and CTD), "Reson IP"
+    // and, with bLidar, "3DatDepth" buttons do, then takes the connections.
     void OpenPeers(CPeers& peers, bool bLidar) {
-        SetPortList(kIdParosciPortList, std::to_string(peers.DepthPort()));
-        Dialog().PressLinkButtons(kLinkParosci | kLinkReson | (bLidar ? kLink3DatDepth : 0u));
+        Core().OpenSensorFeeds(peers.DepthPort());
+        Core().OpenSonar(m_address);
+        if (bLidar)
+            Core().OpenLidar(m_address);
         peers.Accept(bLidar);
-        ASSERT_EQ(Dialog().m_bDepthOpen, 1);
-        ASSERT_EQ(Dialog().m_bCtdOpen, 1);
+        ASSERT_TRUE(Core().IsDepthOpen());
+        ASSERT_TRUE(Core().IsCtdOpen());
     }
 
-    // Waits until the console's end of `sock` has bytes to read; false when none came.
-    static bool Arrived(const CNetSocket& sock) { return testpeer::WaitReadable(sock.Handle()); }
+    // Bytes (whole lines, on a line read by lines) queued at the console's end of `link`.
+    int BytesWaiting(ELink link) { return BytesQueued(Core().Descriptor(link)); }
+    // Waits until the console's end of `link` has something to read; false when nothing
+    // came, or the link holds no descriptor.
+    bool Arrived(ELink link) {
+        const int fd = Core().Descriptor(link);
+        return fd >= 0 && testpeer::WaitReadable(fd);
+    }
 
-    // Makes a fresh dialog with the next Dialog() call, as a new run of the console.
+    // What the window shows of `link`: its button's colour (the depth and CTD feeds each
+    // as if alone) and its tool tip.
+    COLORREF Colour(ELink link) { return LinkColour(Core().Health(link), TestNow()); }
+    COLORREF SensorFeedsColour() {
+        return LinkColour(Core().Health(ELink::Depth), Core().Health(ELink::Ctd), TestNow());
+    }
+    std::string Summary(ELink link) {
+        return LinkSummary(LinkFacts(link).role, Core().Health(link), TestNow());
+    }
+
+    // Makes a fresh core with the next Core() call, as a new run of the console.
     void RestartConsole() {
-        m_pDlg.reset();
-        CtarvelDlg::s_tickCount = 0;
+        m_pCore.reset();
+        m_view = CRecordingView();
+        CConsoleCore::s_tickCount = 0;
     }
 
 private:

@@ -15,7 +15,6 @@ namespace {
 constexpr int kNavPort = 1;
 constexpr int kWinfrogPort = 8;
 constexpr int kCommandCycleTicks = 21;
-constexpr int kTicksPerSecond = 1000 / kTickMs;
 constexpr size_t kOpInputFrameBytes = 3 + kOpInputPayloadSize + 1;
 
 std::string Sentence(const std::string& lat, const std::string& lon) {
@@ -48,15 +47,14 @@ size_t LidarBytes(const testpeer::CFd& lidar, std::vector<uint8_t>& last) {
 // once on standard error. The good ones around them go through as always.
 TEST_F(FaultTest, RefusedInputNeitherAidsTheNavigatorNorIsRelayed) {
     m_settings.statusFile = (m_dir / "status.json").string();
-    m_settings.bCheckLatLonValid = true;
     testpeer::CPtyPort navigator(m_dir, kNavPort);
     CSerialDevice winfrog(m_dir, kWinfrogPort);
     CPeers peers(m_address);
-    CtarvelDlg& dlg = Dialog();
-    dlg.OnBnClickedKearfottPort();
-    dlg.OnBnClickedWinfrogPort();
-    ASSERT_EQ(dlg.m_bKearfottOpen, 1);
-    ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+    Core().SetLatLonValid(true);
+    Core().OpenNavigator(kNavPort);
+    Core().OpenPositionLine(kWinfrogPort);
+    ASSERT_TRUE(Core().Navigator().IsMade());
+    ASSERT_TRUE(Core().IsPositionOpen());
     OpenPeers(peers, true);
     ASSERT_GE(peers.lidar.Get(), 0);
 
@@ -85,28 +83,30 @@ TEST_F(FaultTest, RefusedInputNeitherAidsTheNavigatorNorIsRelayed) {
         {"depth nan", EFeed::Depth, "*0001 nan\r\n", 1},
     };
     CConsoleOutput output;
-    int refusedSentences = 0, refusedRecords = 0, refusedLines = 0, listed = 0;
+    int refusedSentences = 0, refusedRecords = 0, refusedLines = 0;
+    size_t listed = 0;
+    const ConsoleState& state = Core().State();
     std::vector<uint8_t> lidarMessage;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const bool bGood = row.refused == 0;
-        const double latBefore = dlg.m_winfrogLat;
-        const double salinityBefore = dlg.m_salinity;
+        const double latBefore = state.m_winfrogLat;
+        const double salinityBefore = state.m_salinity;
         switch (row.feed) {
             case EFeed::Position:
                 winfrog.Write(row.bytes);
-                ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+                ASSERT_TRUE(WaitFor([&] { return BytesWaiting(ELink::Position) > 0; }));
                 refusedSentences += row.refused;
                 ++listed;
                 break;
             case EFeed::Ctd:
                 ASSERT_TRUE(SendText(peers.ctd, row.bytes));
-                ASSERT_TRUE(Arrived(*dlg.m_pCtdSock));
+                ASSERT_TRUE(Arrived(ELink::Ctd));
                 refusedRecords += row.refused;
                 break;
             case EFeed::Depth:
                 ASSERT_TRUE(SendText(peers.depth, row.bytes));
-                ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+                ASSERT_TRUE(Arrived(ELink::Depth));
                 refusedLines += row.refused;
                 break;
         }
@@ -130,25 +130,24 @@ TEST_F(FaultTest, RefusedInputNeitherAidsTheNavigatorNorIsRelayed) {
 
         // The console keeps the last good values; only a good depth is relayed.
         if (!bGood) {
-            EXPECT_EQ(dlg.m_winfrogLat, latBefore);
-            EXPECT_EQ(dlg.m_salinity, salinityBefore);
+            EXPECT_EQ(state.m_winfrogLat, latBefore);
+            EXPECT_EQ(state.m_salinity, salinityBefore);
         }
         const std::vector<uint32_t> sonar = peers.SonarRecords();
         EXPECT_EQ(std::count(sonar.begin(), sonar.end(), kResonDepth),
                   row.feed == EFeed::Depth && bGood ? 1 : 0);
         const size_t toLidar = LidarBytes(peers.lidar, lidarMessage);
         EXPECT_EQ(toLidar, row.feed == EFeed::Depth && bGood ? kDatDepthMsgBytes : 0u);
-        EXPECT_EQ(dlg.m_pListWinfrog->GetItemCount(), listed);
-        if (row.feed == EFeed::Position) {
-            EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0),
-                      row.bytes.substr(0, row.bytes.size() - 2));
+        EXPECT_EQ(m_view.positionSentences.size(), listed);
+        if (row.feed == EFeed::Position && !m_view.positionSentences.empty()) {
+            EXPECT_EQ(m_view.positionSentences.back(), row.bytes) << "listed as it came";
         }
     }
     // The one lidar message carried the good record's temperature and salinity.
     ASSERT_EQ(lidarMessage.size(), kDatDepthMsgBytes);
     EXPECT_EQ(GetLeF64(&lidarMessage[3]), 15.0);
     EXPECT_NEAR(GetLeF64(&lidarMessage[11]), 35.0, 1e-4);
-    EXPECT_NEAR(dlg.m_winfrogLat, 45.2125, 1e-5);
+    EXPECT_NEAR(state.m_winfrogLat, 45.2125, 1e-5);
 
     Ticks(kTicksPerSecond);
     const std::string status = ReadFile(m_settings.statusFile);

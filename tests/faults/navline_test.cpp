@@ -26,9 +26,8 @@ constexpr uint8_t kUnknownId = 99;
 TEST_F(FaultTest, NoiseAndCorruptFramesFillTheNavigatorLine) {
     constexpr int kTicks = 400;
     CSerialDevice navigator(m_dir, kNavPort);
-    CtarvelDlg& dlg = Dialog();
-    dlg.OnBnClickedKearfottPort();
-    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+    Core().OpenNavigator(kNavPort);
+    ASSERT_GE(Core().Descriptor(ELink::Navigator), 0);
 
     CConsoleOutput output;
     std::mt19937 rng(7);
@@ -64,10 +63,10 @@ TEST_F(FaultTest, NoiseAndCorruptFramesFillTheNavigatorLine) {
                 send(Noise(rng, 8 + rng() % 33), false);
             }
         }
-        const size_t queued = static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting());
+        const size_t queued = static_cast<size_t>(BytesWaiting(ELink::Navigator));
         navigator.Write(bytes);
         ASSERT_TRUE(WaitFor([&] {
-            return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) >= queued + bytes.size();
+            return static_cast<size_t>(BytesWaiting(ELink::Navigator)) >= queued + bytes.size();
         }));
         Ticks(1);
         lineBytes += bytes.size();
@@ -88,8 +87,8 @@ TEST_F(FaultTest, NoiseAndCorruptFramesFillTheNavigatorLine) {
     EXPECT_EQ(CountOf(out, "unknown command ID 99\n"), unknown);
     EXPECT_EQ(CountOf(out, "only read"), 0) << out;
     EXPECT_EQ(err, "");
-    EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, lastNav) << "the last navigation frame decoded";
-    EXPECT_EQ(dlg.m_pListNav->GetItemCount(), texts);
+    EXPECT_EQ(Core().Kearfott()->m_rawNav.lat, lastNav) << "the last navigation frame decoded";
+    EXPECT_EQ(m_view.navTexts.size(), static_cast<size_t>(texts));
     ExpectNoSpin("navigator line full of noise and corrupt frames");
 }
 
@@ -113,9 +112,8 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
         RestartConsole();
         std::filesystem::remove(m_dir / kKearfottRawLogName);
         auto navigator = std::make_unique<CSerialDevice>(m_dir, kNavPort);
-        CtarvelDlg& dlg = Dialog();
-        dlg.OnBnClickedKearfottPort();
-        ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+        Core().OpenNavigator(kNavPort);
+        ASSERT_GE(Core().Descriptor(ELink::Navigator), 0);
         OpenPeers(peers, false);
 
         CConsoleOutput output;
@@ -130,7 +128,7 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
             navigator->Write(sent);
             logged.insert(logged.end(), sent.begin(), sent.end());
             ASSERT_TRUE(WaitFor([&] {
-                return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size();
+                return static_cast<size_t>(BytesWaiting(ELink::Navigator)) == sent.size();
             }));
             Ticks(1);
         };
@@ -139,10 +137,10 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
         navigator->Write(Bytes(next.begin(), next.begin() + row.tailBytes));
         navigator->Vanish();
         Ticks(2 * kCommandCycleTicks);  // two operational input messages to the gone device
-        EXPECT_FALSE(dlg.m_kearfottPort.IsOpen()) << "closed, to be opened again";
+        EXPECT_LT(Core().Descriptor(ELink::Navigator), 0) << "closed, to be opened again";
 
         ASSERT_TRUE(SendText(peers.depth, "*0001 11.97\r\n"));
-        ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+        ASSERT_TRUE(Arrived(ELink::Depth));
         Ticks(1);
         std::vector<uint32_t> sonar = peers.SonarRecords();
         EXPECT_NE(std::count(sonar.begin(), sonar.end(), kResonDepth), 0)
@@ -151,13 +149,13 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
         // The device comes back under the same name; the console looks once a second.
         navigator = std::make_unique<CSerialDevice>(m_dir, kNavPort);
         Ticks(1000 / kTickMs + 1);
-        ASSERT_TRUE(dlg.m_kearfottPort.IsOpen()) << "not reopened";
+        ASSERT_GE(Core().Descriptor(ELink::Navigator), 0) << "not reopened";
         sendFrames(10, 12);
         output.Take();
 
         EXPECT_TRUE(ReadFile(m_dir / kKearfottRawLogName) ==
                     std::string(logged.begin(), logged.end()));
-        EXPECT_EQ(dlg.m_pKearfott->m_rawNav.lat, 12);
+        EXPECT_EQ(Core().Kearfott()->m_rawNav.lat, 12);
         sonar = peers.SonarRecords();
         EXPECT_EQ(std::count(sonar.begin(), sonar.end(), kResonPosition), 3)
             << "the frames after the device came back were relayed";
@@ -165,8 +163,8 @@ TEST_F(FaultTest, NavigatorDeviceVanishesAndComesBack) {
         EXPECT_EQ(CountOf(err, " lost: "), 1) << err;
         EXPECT_EQ(CountOf(err, " is back"), 1) << err;
         EXPECT_EQ(CountOf(err, "\n"), 2) << err;
-        EXPECT_EQ(dlg.m_kearfottHealth.Reconnects(), 1);
-        EXPECT_EQ(dlg.m_kearfottHealth.State(TestNow()), ELinkState::Live);
+        EXPECT_EQ(Core().Health(ELink::Navigator).Reconnects(), 1);
+        EXPECT_EQ(Core().State(ELink::Navigator), ELinkState::Live);
         ExpectNoSpin(std::string("navigator device gone and back ") + row.name);
     }
 }
@@ -184,9 +182,8 @@ namespace {
 TEST_F(FaultTest, BackToBackDvlFramesNeverHoldAWakeUp) {
     constexpr int kFrames = 400;
     CSerialDevice navigator(m_dir, kNavPort);
-    CtarvelDlg& dlg = Dialog();
-    dlg.OnBnClickedKearfottPort();
-    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+    Core().OpenNavigator(kNavPort);
+    ASSERT_GE(Core().Descriptor(ELink::Navigator), 0);
     CConsoleOutput output;
 
     Bytes stream;
@@ -203,17 +200,17 @@ TEST_F(FaultTest, BackToBackDvlFramesNeverHoldAWakeUp) {
         // The first write is one frame and the next sync byte; every later one the rest of
         // that frame and the next sync byte; the last just the rest.
         const size_t length = std::min(at == 0 ? frameBytes + 1 : frameBytes, stream.size() - at);
-        const size_t queued = static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting());
+        const size_t queued = static_cast<size_t>(BytesWaiting(ELink::Navigator));
         navigator.Write(Bytes(stream.begin() + at, stream.begin() + at + length));
         ASSERT_TRUE(WaitFor([&] {
-            return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) >= queued + length;
+            return static_cast<size_t>(BytesWaiting(ELink::Navigator)) >= queued + length;
         }));
         at += length;
-        dlg.PollKearfottLink();
+        m_reactor.ServeReady();  // one wake-up
         ++handled;
-        EXPECT_EQ(dlg.m_pKearfott->m_dvl.cntr, handled - 1) << "one frame a wake-up";
+        EXPECT_EQ(Core().Kearfott()->m_dvl.cntr, handled - 1) << "one frame a wake-up";
         if (at < stream.size()) {
-            ASSERT_EQ(dlg.m_kearfottPort.BytesWaiting(), 0) << "the begun frame is kept, not left";
+            ASSERT_EQ(BytesWaiting(ELink::Navigator), 0) << "the begun frame is kept, not left";
         }
     }
     Ticks(1);
@@ -236,12 +233,10 @@ namespace {
 // the check before count as lost; the status file and the navigator button's tool tip
 // show it.
 TEST_F(FaultTest, RawLogDeletedOrReplacedWhileTheConsoleRuns) {
-    constexpr int kTicksPerSecond = 1000 / kTickMs;
     m_settings.statusFile = (m_dir / "status.json").string();
     CSerialDevice navigator(m_dir, kNavPort);
-    CtarvelDlg& dlg = Dialog();
-    dlg.OnBnClickedKearfottPort();
-    ASSERT_TRUE(dlg.m_kearfottPort.IsOpen());
+    Core().OpenNavigator(kNavPort);
+    ASSERT_GE(Core().Descriptor(ELink::Navigator), 0);
     CConsoleOutput output;
 
     const std::filesystem::path log = m_dir / kKearfottRawLogName;
@@ -258,7 +253,7 @@ TEST_F(FaultTest, RawLogDeletedOrReplacedWhileTheConsoleRuns) {
         const Bytes sent = framesOf(first, last);
         navigator.Write(sent);
         ASSERT_TRUE(WaitFor(
-            [&] { return static_cast<size_t>(dlg.m_kearfottPort.BytesWaiting()) == sent.size(); }));
+            [&] { return static_cast<size_t>(BytesWaiting(ELink::Navigator)) == sent.size(); }));
         Ticks(1);
         navigator.Drain();
     };
@@ -298,10 +293,13 @@ TEST_F(FaultTest, RawLogDeletedOrReplacedWhileTheConsoleRuns) {
                         "\"problem\": \"\", \"files_lost\": 2}"),
               std::string::npos)
         << last;
-    EXPECT_NE(dlg.GetDlgItemToolTip(kIdKearfottPort)
-                  .find("replaced while open; 2 frames were not logged"),
+    // What the navigator button's tool tip names below the link's figures: the file lost
+    // last, the raw log having no problem now.
+    const CRawLog& rawLog = Core().Kearfott()->RawLog();
+    EXPECT_EQ(rawLog.Problem(), "");
+    EXPECT_NE(rawLog.LastFileLost().find("replaced while open; 2 frames were not logged"),
               std::string::npos)
-        << dlg.GetDlgItemToolTip(kIdKearfottPort);
+        << rawLog.LastFileLost();
     ExpectNoSpin("raw log deleted and replaced");
 }
 

@@ -64,7 +64,6 @@ TEST_F(FaultTest, PeerLeavesMidStream) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         CPeers peers(m_address);
-        CtarvelDlg& dlg = Dialog();
         OpenPeers(peers, true);
 
         CConsoleOutput output;
@@ -72,17 +71,18 @@ TEST_F(FaultTest, PeerLeavesMidStream) {
         auto round = [&](double bar, const char* ctdRecord) {
             if (peers.depth.Get() >= 0) {
                 ASSERT_TRUE(SendText(peers.depth, DepthLine(bar)));
-                ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+                ASSERT_TRUE(Arrived(ELink::Depth));
             }
             if (peers.ctd.Get() >= 0) {
                 ASSERT_TRUE(SendText(peers.ctd, ctdRecord));
-                ASSERT_TRUE(Arrived(*dlg.m_pCtdSock));
+                ASSERT_TRUE(Arrived(ELink::Ctd));
             }
             Ticks(1);
         };
         round(1.97, kCtdRecord);
-        const double depthBefore = dlg.m_depth;
-        const double salinityBefore = dlg.m_salinity;
+        const ConsoleState& state = Core().State();
+        const double depthBefore = state.m_depth;
+        const double salinityBefore = state.m_salinity;
         ASSERT_NEAR(salinityBefore, kCtdSalinity, 1e-4) << "the healthy round";
         ASSERT_EQ(testpeer::ReadBytes(peers.lidar.Get(), kDatDepthMsgBytes).size(),
                   kDatDepthMsgBytes);
@@ -101,19 +101,19 @@ TEST_F(FaultTest, PeerLeavesMidStream) {
         const std::vector<uint32_t> sonar = peers.SonarRecords();
         const long depthRecords = std::count(sonar.begin(), sonar.end(), kResonDepth);
         if (row.leaver == EPeer::Depth) {
-            EXPECT_EQ(dlg.m_depth, depthBefore);
+            EXPECT_EQ(state.m_depth, depthBefore);
             EXPECT_EQ(depthRecords, 0);
         } else {
-            EXPECT_NE(dlg.m_depth, depthBefore);
+            EXPECT_NE(state.m_depth, depthBefore);
             EXPECT_EQ(depthRecords, kRoundsAfter);
         }
         if (row.leaver == EPeer::Ctd)
-            EXPECT_EQ(dlg.m_salinity, salinityBefore);
+            EXPECT_EQ(state.m_salinity, salinityBefore);
         else
-            EXPECT_LT(dlg.m_salinity, kCtdSalinity - 1.0) << "the later record's salinity";
+            EXPECT_LT(state.m_salinity, kCtdSalinity - 1.0) << "the later record's salinity";
         if (row.leaver == EPeer::Lidar) {
-            EXPECT_TRUE(!dlg.m_p3DatDepthSock || !dlg.m_p3DatDepthSock->IsReady())
-                << "a failed send closes the link";
+            EXPECT_LT(Core().Descriptor(ELink::Lidar), 0) << "a failed send closes the link";
+            EXPECT_EQ(Core().State(ELink::Lidar), ELinkState::Failed);
         } else if (row.leaver == EPeer::Ctd) {
             for (int i = 0; i < kRoundsAfter; ++i) {
                 const Bytes msg = testpeer::ReadBytes(peers.lidar.Get(), kDatDepthMsgBytes);
@@ -153,9 +153,8 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         CPeers peers(m_address, kReceiveBuffer);
-        CtarvelDlg& dlg = Dialog();
         OpenPeers(peers, true);
-        setsockopt(dlg.m_p3DatDepthSock->Handle(), SOL_SOCKET, SO_SNDBUF, &kSendBuffer,
+        setsockopt(Core().Descriptor(ELink::Lidar), SOL_SOCKET, SO_SNDBUF, &kSendBuffer,
                    sizeof kSendBuffer);
 
         CConsoleOutput output;
@@ -163,7 +162,7 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
         long sonarDepths = 0;
         auto round = [&] {
             ASSERT_TRUE(SendText(peers.depth, DepthLine(2.0 + rounds % 100)));
-            ASSERT_TRUE(Arrived(*dlg.m_pDepthSock));
+            ASSERT_TRUE(Arrived(ELink::Depth));
             Ticks(1);
             ++rounds;
             // The unit acknowledges at once, as it would within its delayed-acknowledgement
@@ -174,12 +173,12 @@ TEST_F(FaultTest, LidarLinkCannotTakeAMessage) {
             const std::vector<uint32_t> sonar = peers.SonarRecords();
             sonarDepths += std::count(sonar.begin(), sonar.end(), kResonDepth);
         };
-        auto lidarOpen = [&] { return dlg.m_p3DatDepthSock && dlg.m_p3DatDepthSock->IsReady(); };
+        auto lidarOpen = [&] { return Core().State(ELink::Lidar) == ELinkState::Live; };
         if (row.bStalls) {
             while (lidarOpen() && rounds < kMaxRounds) round();
         } else {
             for (int i = 0; i < kRoundsAround; ++i) round();
-            CutNextSend(dlg.m_p3DatDepthSock->Handle(), kPartBytes);
+            CutNextSend(Core().Descriptor(ELink::Lidar), kPartBytes);
             for (int i = 0; i <= kRoundsAround; ++i) round();
         }
         bool bEnded = false;

@@ -1,5 +1,6 @@
-// A site's links: serial devices named by their paths, port list entries chosen by the
-// settings, what each link says when it fails, and the datagram senders' sockets.
+// A site's links: serial devices named by their paths, the port numbers the settings
+// choose, what each link says when it fails, and the datagram senders' sockets. (What
+// the port lists show at start-up is the window's: tests/console/faultview_test.cpp.)
 #include <arpa/inet.h>
 
 #include <cerrno>
@@ -22,12 +23,6 @@ constexpr int kWinfrogPort = 8;
 // A whole position sentence, 45 degrees 11 minutes north.
 const std::string kSentence = "$USBL1,123456.00,4511.00,N,00330.5,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n";
 
-std::string ListText(CtarvelDlg& dlg, int id) {
-    CComboBox list;
-    list.Bind(dlg, id);
-    return list.GetText();
-}
-
 // The lines of `text` that hold every one of `parts`.
 std::vector<std::string> LinesWith(const std::string& text, const std::vector<std::string>& parts) {
     std::vector<std::string> found;
@@ -44,94 +39,81 @@ std::vector<std::string> LinesWith(const std::string& text, const std::vector<st
 
 // Sends navigation frames one at a time, each served by a tick, a little apart so that
 // what the network reports on one datagram comes back before the next is sent.
-void SendNavFrames(CSerialDevice& navigator, CtarvelDlg& dlg, int first, int count,
+void SendNavFrames(CSerialDevice& navigator, CConsoleCore& core, int first, int count,
                    const std::function<void()>& tick) {
     for (int i = first; i < first + count; ++i) {
         navigator.Write(NavFrame(i));
-        ASSERT_TRUE(WaitFor([&] { return dlg.m_kearfottPort.BytesWaiting() > 0; }));
+        ASSERT_TRUE(WaitFor([&] { return BytesQueued(core.Descriptor(ELink::Navigator)) > 0; }));
         tick();
         usleep(2000);
     }
 }
 
 // The navigator and the position line on devices named by their own paths, with no COM<N>
-// link to them: each path joins its port list, is selected at start-up, and carries the
-// line's bytes. A COM<N> device on the list's number is there too and is passed over: the
-// path wins over the number and the serial-device folder.
+// link to them: each opens by its path and carries the line's bytes. A COM<N> device on
+// the port number the settings give is there too and is passed over: the path wins over
+// the number and the serial-device folder.
 TEST_F(FaultTest, DevicesNamedByPathCarryTheirLines) {
     struct Row {
         const char* name;
-        std::string ConsoleSettings::*device;
-        int listId;
-        int portNumber;  // the list's own start-up number, a COM link beside the path
-        unsigned button;
+        std::string CoreSettings::*device;
+        int portNumber;  // the start-up port number, a COM link beside the path
+        LinkSet links;
         // Sends on `line` and checks that the console took it.
-        std::function<void(CSerialDevice& line, CtarvelDlg& dlg)> carry;
+        std::function<void(CSerialDevice& line)> carry;
     };
     const Row rows[] = {
-        {"navigator", &ConsoleSettings::kearfottDevice, kIdKearfottPortList, kNavPort,
-         kLinkKearfott,
-         [&](CSerialDevice& line, CtarvelDlg& dlg) {
+        {"navigator", &CoreSettings::kearfottDevice, kNavPort, kNavigatorLink,
+         [&](CSerialDevice& line) {
              const Bytes frame = NavFrame(7);
              line.Write(frame);
-             ASSERT_TRUE(WaitFor([&] { return dlg.m_kearfottPort.BytesWaiting() > 0; }));
+             ASSERT_TRUE(WaitFor([&] { return BytesWaiting(ELink::Navigator) > 0; }));
              Ticks(1);
-             EXPECT_EQ(dlg.m_kearfottHealth.Count(), 1);
+             EXPECT_EQ(Core().Health(ELink::Navigator).Count(), 1);
              EXPECT_EQ(ReadFile(m_dir / "kearfottRaw.out"),
                        std::string(frame.begin(), frame.end()));
          }},
-        {"position line", &ConsoleSettings::winfrogDevice, kIdWinfrogPortList, kWinfrogPort,
-         kLinkWinfrog,
-         [&](CSerialDevice& line, CtarvelDlg& dlg) {
+        {"position line", &CoreSettings::winfrogDevice, kWinfrogPort, kPositionLine,
+         [&](CSerialDevice& line) {
              line.Write(kSentence);
-             ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+             ASSERT_TRUE(WaitFor([&] { return BytesWaiting(ELink::Position) > 0; }));
              Ticks(1);
-             ASSERT_EQ(dlg.m_pListWinfrog->GetItemCount(), 1);
-             EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0),
-                       kSentence.substr(0, kSentence.size() - 2));
-             EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 11.0 / 60.0, 1e-5);
+             EXPECT_EQ(m_view.positionSentences, std::vector<std::string>{kSentence});
+             EXPECT_NEAR(Core().State().m_winfrogLat, 45.0 + 11.0 / 60.0, 1e-5);
          }},
     };
-    const ConsoleSettings defaults = m_settings;
+    const CoreSettings defaults = m_settings;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         CSerialDevice named;
         CSerialDevice numbered(m_dir, row.portNumber);
         m_settings = defaults;
-        m_settings.bCheckLatLonValid = true;
         m_settings.*(row.device) = named.Path();
-        CtarvelDlg& dlg = Dialog();
-        EXPECT_EQ(ListText(dlg, row.listId), named.Path()) << "selected at start-up";
+        Core().SetLatLonValid(true);
         CConsoleOutput output;
-        dlg.PressLinkButtons(row.button);
-        row.carry(named, dlg);
+        Core().OpenLinks(row.links);
+        row.carry(named);
         output.Take();
         EXPECT_EQ(output.Err(), "");
         EXPECT_TRUE(numbered.Drain().empty());
     }
 }
 
-// kearfott-port, winfrog-port and parosci-port choose the entries the lists show at
-// start-up, and the links open on them, by a press as by --open.
-TEST_F(FaultTest, PortSettingsSelectTheListEntries) {
+// kearfott-port, winfrog-port and parosci-port choose the ports the links open on.
+TEST_F(FaultTest, PortSettingsChooseThePortsOpened) {
     struct Row {
         const char* name;
-        int ConsoleSettings::*port;
+        int CoreSettings::*port;
         int value;
-        int listId;
-        unsigned button;
-        int CtarvelDlg::*openFlag;
+        ELink link;
     };
     const Row rows[] = {
-        {"kearfott-port", &ConsoleSettings::kearfottPort, 3, kIdKearfottPortList, kLinkKearfott,
-         nullptr},
-        {"winfrog-port", &ConsoleSettings::winfrogPort, 5, kIdWinfrogPortList, kLinkWinfrog,
-         &CtarvelDlg::m_bWinfrogOpen},
-        {"parosci-port", &ConsoleSettings::parosciPort, 4005, kIdParosciPortList, kLinkParosci,
-         &CtarvelDlg::m_bDepthOpen},
+        {"kearfott-port", &CoreSettings::kearfottPort, 3, ELink::Navigator},
+        {"winfrog-port", &CoreSettings::winfrogPort, 5, ELink::Position},
+        {"parosci-port", &CoreSettings::parosciPort, 4005, ELink::Depth},
     };
-    const ConsoleSettings defaults = m_settings;
+    const CoreSettings defaults = m_settings;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RestartConsole();
@@ -139,26 +121,29 @@ TEST_F(FaultTest, PortSettingsSelectTheListEntries) {
         m_settings.*(row.port) = row.value;
         std::optional<CSerialDevice> serial;
         std::optional<testpeer::CTcpListener> depth;
-        if (row.button == kLinkParosci) {
+        if (row.link == ELink::Depth) {
             depth.emplace(m_address, row.value);
         } else {
             serial.emplace(m_dir, row.value);
         }
-        CtarvelDlg& dlg = Dialog();
-        EXPECT_EQ(ListText(dlg, row.listId), std::to_string(row.value));
         CConsoleOutput output;
-        dlg.PressLinkButtons(row.button);
+        Core().OpenLinks(LinkBit(row.link));
+        testpeer::CFd connection;
         if (depth) {
-            EXPECT_GE(depth->Accept().Get(), 0) << "the depth feed connects to its port";
+            connection = depth->Accept();
+            EXPECT_GE(connection.Get(), 0) << "the depth feed connects to its port";
         }
         Ticks(1);
         output.Take();
-        if (row.openFlag != nullptr) {
-            EXPECT_EQ(dlg.*(row.openFlag), 1);
+        EXPECT_EQ(Core().State(row.link), ELinkState::Live);
+        if (row.link == ELink::Depth) {
+            EXPECT_TRUE(Core().IsDepthOpen());
+        }
+        if (row.link == ELink::Position) {
+            EXPECT_TRUE(Core().IsPositionOpen());
         }
         if (serial) {
-            EXPECT_TRUE(row.button == kLinkKearfott ? dlg.m_kearfottPort.IsOpen()
-                                                    : dlg.m_winfrogPort.IsOpen());
+            EXPECT_GE(Core().Descriptor(row.link), 0) << "COM" << row.value << " is open";
         }
     }
 }
@@ -169,9 +154,9 @@ TEST_F(FaultTest, PortSettingsSelectTheListEntries) {
 TEST_F(FaultTest, EveryFailureLineNamesLinkAddressAndReason) {
     struct Row {
         const char* name;
-        std::function<void(ConsoleSettings&)> configure;
-        // Makes the link fail; the console is made and its output captured.
-        std::function<void(CtarvelDlg&)> fail;
+        std::function<void(CoreSettings&)> configure;
+        // Makes the link fail; its output is captured.
+        std::function<void()> fail;
         std::string link;
         std::string where;
         std::string reason;
@@ -179,53 +164,47 @@ TEST_F(FaultTest, EveryFailureLineNamesLinkAddressAndReason) {
     };
     const std::string address = m_address;
     std::optional<CSerialDevice> navigator;
-    const auto sendFrames = [&](CtarvelDlg& dlg) {
-        SendNavFrames(*navigator, dlg, 1, 12, [&] { Ticks(1); });
-    };
+    const auto sendFrames = [&] { SendNavFrames(*navigator, Core(), 1, 12, [&] { Ticks(1); }); };
     const std::string refused = std::strerror(ECONNREFUSED);
     const std::string missing = std::strerror(ENOENT);
     const Row rows[] = {
-        {"navigator", [](ConsoleSettings&) {},
-         [](CtarvelDlg& dlg) { dlg.OnBnClickedKearfottPort(); }, "navigator",
+        {"navigator", [](CoreSettings&) {}, [&] { Core().OpenLinks(kNavigatorLink); }, "navigator",
          (m_dir / "COM1").string(), missing, false},
-        {"navigator by path", [](ConsoleSettings& s) { s.kearfottDevice = "/nonexistent/ttyUSB0"; },
-         [](CtarvelDlg& dlg) { dlg.OnBnClickedKearfottPort(); }, "navigator",
-         "/nonexistent/ttyUSB0", missing, false},
-        {"position line", [](ConsoleSettings&) {},
-         [](CtarvelDlg& dlg) { dlg.OnBnClickedWinfrogPort(); }, "position line",
-         (m_dir / "COM8").string(), missing, false},
-        {"depth feed", [](ConsoleSettings&) {},
-         [](CtarvelDlg& dlg) { dlg.OnBnClickedParosciPort(); }, "depth feed", address + ":4001",
-         refused, true},
-        {"CTD feed", [](ConsoleSettings&) {}, [](CtarvelDlg& dlg) { dlg.OnBnClickedParosciPort(); },
-         "CTD feed", address + ":5014", refused, true},
-        {"lidar unit", [](ConsoleSettings&) {}, [](CtarvelDlg& dlg) { dlg.OnBnClicked3DatDepth(); },
-         "lidar unit", address + ":2003", refused, true},
-        {"sonar host", [](ConsoleSettings&) {},
-         [&](CtarvelDlg& dlg) {
+        {"navigator by path", [](CoreSettings& s) { s.kearfottDevice = "/nonexistent/ttyUSB0"; },
+         [&] { Core().OpenLinks(kNavigatorLink); }, "navigator", "/nonexistent/ttyUSB0", missing,
+         false},
+        {"position line", [](CoreSettings&) {}, [&] { Core().OpenLinks(kPositionLine); },
+         "position line", (m_dir / "COM8").string(), missing, false},
+        {"depth feed", [](CoreSettings&) {}, [&] { Core().OpenLinks(kSensorFeeds); }, "depth feed",
+         address + ":4001", refused, true},
+        {"CTD feed", [](CoreSettings&) {}, [&] { Core().OpenLinks(kSensorFeeds); }, "CTD feed",
+         address + ":5014", refused, true},
+        {"lidar unit", [](CoreSettings&) {}, [&] { Core().OpenLinks(kLidarLink); }, "lidar unit",
+         address + ":2003", refused, true},
+        {"sonar host", [](CoreSettings&) {},
+         [&] {
              navigator.emplace(m_dir, kNavPort);
-             dlg.PressLinkButtons(kLinkKearfott | kLinkReson);
-             sendFrames(dlg);
+             Core().OpenLinks(kNavigatorLink | kSonarLink);
+             sendFrames();
          },
          "sonar host", address + ":7000", refused, false},
-        {"robotics peer", [](ConsoleSettings&) {},
-         [&](CtarvelDlg& dlg) {
+        {"robotics peer", [](CoreSettings&) {},
+         [&] {
              navigator.emplace(m_dir, kNavPort);
-             dlg.PressLinkButtons(kLinkKearfott | kLinkRock);
-             sendFrames(dlg);
+             Core().OpenLinks(kNavigatorLink | kPoseLink);
+             sendFrames();
          },
          "robotics peer", address + ":7000", refused, false},
     };
-    const ConsoleSettings defaults = m_settings;
+    const CoreSettings defaults = m_settings;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         navigator.reset();
         m_settings = defaults;
         row.configure(m_settings);
-        CtarvelDlg& dlg = Dialog();
         CConsoleOutput output;
-        row.fail(dlg);
+        row.fail();
         output.Take();
         const std::vector<std::string> lines =
             LinesWith(output.Err(), {"tarvel: " + row.link + " ", row.where, row.reason});
@@ -245,23 +224,22 @@ TEST_F(FaultTest, EveryFailureLineNamesLinkAddressAndReason) {
 // later, successful call left behind.
 TEST_F(FaultTest, LastErrorIsThatOfTheLastFailure) {
     CSerialDevice navigator(m_dir, kNavPort);
-    CtarvelDlg& dlg = Dialog();
     CConsoleOutput output;
-    dlg.PressLinkButtons(kLinkKearfott | kLinkRock);
+    Core().OpenLinks(kNavigatorLink | kPoseLink);
     const std::string refused =
         std::string("pose lines are refused: ") + std::strerror(ECONNREFUSED);
-    SendNavFrames(navigator, dlg, 1, 6, [&] { Ticks(1); });
-    ASSERT_EQ(dlg.m_rockHealth.LastError(), refused);
+    SendNavFrames(navigator, Core(), 1, 6, [&] { Ticks(1); });
+    ASSERT_EQ(Core().Health(ELink::Pose).LastError(), refused);
 
     testpeer::CUdpReceiver rock(m_address, 7000);
     for (int i = 0; i < CNetSocket::kSendsToRecover - 1; ++i) {
         SCOPED_TRACE(i);
-        SendNavFrames(navigator, dlg, 10 + i, 1, [&] {
+        SendNavFrames(navigator, Core(), 10 + i, 1, [&] {
             errno = 0;  // what a call that succeeded may leave
             Ticks(1);
         });
         EXPECT_FALSE(rock.Receive().empty()) << "the peer is back and gets its pose line";
-        EXPECT_EQ(dlg.m_rockHealth.LastError(), refused);
+        EXPECT_EQ(Core().Health(ELink::Pose).LastError(), refused);
     }
     output.Take();
 }
@@ -272,9 +250,8 @@ TEST_F(FaultTest, LastErrorIsThatOfTheLastFailure) {
 TEST_F(FaultTest, SendersTakeNoDatagramsFromOthers) {
     testpeer::CFd peer(testpeer::BoundSocket(SOCK_DGRAM, m_address, 7000));
     CSerialDevice navigator(m_dir, kNavPort);
-    CtarvelDlg& dlg = Dialog();
-    dlg.PressLinkButtons(kLinkKearfott | kLinkReson | kLinkRock);
-    SendNavFrames(navigator, dlg, 1, 1, [&] { Ticks(1); });
+    Core().OpenLinks(kNavigatorLink | kSonarLink | kPoseLink);
+    SendNavFrames(navigator, Core(), 1, 1, [&] { Ticks(1); });
 
     // The source of each kind of datagram: pose lines are text in brackets.
     std::map<std::string, sockaddr_in> sources;

@@ -1,4 +1,4 @@
-// How long the poll cycle held the window: the statistics and their report at exit.
+// How long the ticks and wake-ups held the loop: the statistics and their report at exit.
 #include "suite/tickstats.h"
 
 #include <string>
@@ -39,8 +39,10 @@ TEST(CTickStats, CountLongestAndPercentile) {
     }
 }
 
-// Asked for, the statistics go to standard error once, when the console ends by OK or by
-// Cancel; standard output keeps only the diagnostic lines.
+// Asked for, the statistics go to standard error once, when the console ends: by OK,
+// which ends the core, or by Cancel, where the core ends as it goes. Standard output
+// keeps only the diagnostic lines. (The option that asks for them is the console's:
+// tests/console/tickstatsoption_test.cpp.)
 TEST_F(FaultTest, TickStatsReportedOnceAtExit) {
     struct Row {
         const char* name;
@@ -51,11 +53,10 @@ TEST_F(FaultTest, TickStatsReportedOnceAtExit) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RestartConsole();
-        Dialog().SetExitFunction([](int) {});
         Ticks(5);
         CConsoleOutput output;
         if (row.bOk)
-            Dialog().OnBnClickedOk();
+            Core().End();
         RestartConsole();
         output.Take();
         EXPECT_EQ(output.Out(), "");
@@ -63,27 +64,6 @@ TEST_F(FaultTest, TickStatsReportedOnceAtExit) {
         EXPECT_EQ(CountOf(output.Err(), "tick stats: 1 ticks, longest "), 1) << output.Err();
         EXPECT_EQ(CountOf(output.Err(), "ticks passed over, having nothing to do: 4\n"), 1)
             << output.Err();
-    }
-}
-
-TEST(TickStatsOption, OnTheCommandLineOnly) {
-    struct Row {
-        const char* name;
-        std::vector<std::string> args;
-        ESettingsOutcome outcome;
-        bool bTickStats;
-    };
-    const Row rows[] = {
-        {"absent", {"tarvel"}, ESettingsOutcome::Run, false},
-        {"given", {"tarvel", "--tick-stats"}, ESettingsOutcome::Run, true},
-        {"takes no value", {"tarvel", "--tick-stats=1"}, ESettingsOutcome::Error, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ConsoleSettings s;
-        std::string message;
-        EXPECT_EQ(LoadSettings(row.args, nullptr, nullptr, s, message), row.outcome);
-        EXPECT_EQ(s.bTickStats, row.bTickStats);
     }
 }
 

@@ -30,14 +30,13 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         {"the rest comes a tick late", 30, true},
         {"cut right after its '$'", 1, false},
     };
-    m_settings.bCheckLatLonValid = true;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RestartConsole();
         CSerialDevice winfrog(m_dir, kWinfrogPort);
-        CtarvelDlg& dlg = Dialog();
-        dlg.OnBnClickedWinfrogPort();
-        ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+        Core().SetLatLonValid(true);
+        Core().OpenPositionLine(kWinfrogPort);
+        ASSERT_TRUE(Core().IsPositionOpen());
 
         CConsoleOutput output;
         // Sends `text` down the line, then runs one tick. The console reads the line by
@@ -46,7 +45,7 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         auto tickWith = [&](const std::string& text) {
             winfrog.Write(text);
             if (text.find('\n') != std::string::npos) {
-                ASSERT_TRUE(WaitFor([&] { return dlg.m_winfrogPort.BytesWaiting() > 0; }));
+                ASSERT_TRUE(WaitFor([&] { return BytesWaiting(ELink::Position) > 0; }));
             }
             Ticks(1);
         };
@@ -58,19 +57,13 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
         tickWith((row.bRestArrives ? cut.substr(row.cutAfter) : "") + after);
         output.Take();
 
-        std::vector<std::string> listed;
-        for (int i = 0; i < dlg.m_pListWinfrog->GetItemCount(); ++i)
-            listed.push_back(dlg.m_pListWinfrog->GetItemText(i));
-        // Each row shows its sentence without the line end.
-        auto shown = [](const std::string& sentence) {
-            return sentence.substr(0, sentence.size() - 2);
-        };
-        const std::vector<std::string> expected =
-            row.bRestArrives ? std::vector<std::string>{shown(after), shown(cut), shown(before)}
-                             : std::vector<std::string>{shown(after), shown(before)};
-        EXPECT_EQ(listed, expected);
-        EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
-        EXPECT_EQ(dlg.m_bWinfrogFixValid, 1);
+        // Listed in the order they came, each whole.
+        const std::vector<std::string> expected = row.bRestArrives
+                                                      ? std::vector<std::string>{before, cut, after}
+                                                      : std::vector<std::string>{before, after};
+        EXPECT_EQ(m_view.positionSentences, expected);
+        EXPECT_NEAR(Core().State().m_winfrogLat, 45.0 + 13.0 / 60.0, 1e-5);
+        EXPECT_EQ(Core().State().m_bWinfrogFixValid, 1);
         EXPECT_EQ(output.Out(), "");
         EXPECT_EQ(output.Err(), "");
         ExpectNoSpin(std::string("position sentence cut off, ") + row.name);
@@ -81,15 +74,14 @@ TEST_F(FaultTest, PositionSentenceCutOffMidLine) {
 // for it, when its line feed comes, and takes it then, without a tick; sentences that
 // come together are taken together. A device that goes away mid-sentence is seen at once.
 TEST_F(FaultTest, SentenceWakesTheConsoleOnceWhole) {
-    m_settings.bCheckLatLonValid = true;
     CSerialDevice winfrog(m_dir, kWinfrogPort);
-    CtarvelDlg& dlg = Dialog();
-    dlg.OnBnClickedWinfrogPort();
-    ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+    Core().SetLatLonValid(true);
+    Core().OpenPositionLine(kWinfrogPort);
+    ASSERT_TRUE(Core().IsPositionOpen());
     CConsoleOutput output;
-    auto listed = [&] { return dlg.m_pListWinfrog->GetItemCount(); };
+    auto listed = [&] { return m_view.positionSentences.size(); };
     auto readable = [&](int waitMs) {
-        pollfd p{dlg.m_winfrogPort.Fd(), POLLIN, 0};
+        pollfd p{Core().Descriptor(ELink::Position), POLLIN, 0};
         return poll(&p, 1, waitMs) == 1;
     };
 
@@ -100,25 +92,25 @@ TEST_F(FaultTest, SentenceWakesTheConsoleOnceWhole) {
     }
     winfrog.Write(sentence.substr(sentence.size() / 20 * 20));
     ASSERT_TRUE(readable(testpeer::kGuardMs));
-    CApplication::ProcessEvents(0);
-    ASSERT_EQ(listed(), 1) << "taken by its one wake-up";
-    EXPECT_EQ(dlg.m_pListWinfrog->GetItemText(0), sentence.substr(0, sentence.size() - 2));
+    m_reactor.ServeReady();
+    ASSERT_EQ(listed(), 1u) << "taken by its one wake-up";
+    EXPECT_EQ(m_view.positionSentences[0], sentence);
 
     winfrog.Write(Sentence(5) + Sentence(6));
     ASSERT_TRUE(readable(testpeer::kGuardMs));
-    CApplication::ProcessEvents(0);
-    EXPECT_EQ(listed(), 3) << "two sentences, one wake-up";
-    EXPECT_NEAR(dlg.m_winfrogLat, 45.0 + 16.0 / 60.0, 1e-5);
+    m_reactor.ServeReady();
+    EXPECT_EQ(listed(), 3u) << "two sentences, one wake-up";
+    EXPECT_NEAR(Core().State().m_winfrogLat, 45.0 + 16.0 / 60.0, 1e-5);
 
     winfrog.Write(Sentence(7).substr(0, 30));
     winfrog.Vanish();
     ASSERT_TRUE(WaitFor([&] {
-        CApplication::ProcessEvents(0);
-        return !dlg.m_winfrogPort.IsOpen();
+        m_reactor.ServeReady();
+        return Core().Descriptor(ELink::Position) < 0;
     })) << "a hang-up mid-sentence wakes the console";
     output.Take();
     EXPECT_EQ(CountOf(output.Err(), " lost: the device has gone"), 1) << output.Err();
-    EXPECT_EQ(listed(), 3);
+    EXPECT_EQ(listed(), 3u);
 }
 
 }  // namespace

@@ -352,6 +352,7 @@ TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
     uint8_t byte = 0;
     rig.Port()->Read(&byte, 1, &read);
     EXPECT_EQ(read.status, EIo::Closed) << "the port says its device has gone";
+    EXPECT_TRUE(rig.Port()->IsGone());
     EXPECT_EQ(TakeCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
     EXPECT_EQ(TakeCapturedStderr().rfind("readNChars: ", 0), 0u);
 }

@@ -26,7 +26,7 @@
 #include "suite/coreview.h"
 #include "suite/pollreactor.h"
 #include "tests/capture.h"
-#include "tests/peers/loopback.h"
+#include "tests/peers/servers.h"
 
 // Everything the core tells its view, kept for the test to read.
 class CRecordingView : public ICoreView {
