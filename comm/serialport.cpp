@@ -77,17 +77,23 @@ int CSerialPort::OpenDevice(const std::string& name, int baud, uint8_t parity, i
     if (name.empty())
         return Refuse("no device is named");
 
+    // Each reason's error number is taken as the call returns, before the text that names
+    // it is built.
     CFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return Refuse("cannot open " + name + ": " + std::strerror(errno));
+    if (!fd.IsValid()) {
+        const int err = errno;
+        return Refuse("cannot open " + name + ": " + std::strerror(err));
+    }
     // One opener at a time. TIOCEXCL (below) turns away later unprivileged openers at
     // open(); the advisory lock also turns away privileged ones, which TIOCEXCL lets in.
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
         return Refuse(name + " is held by another program");
 
     termios before;
-    if (tcgetattr(fd.Get(), &before) != 0)
-        return Refuse(name + " is not a serial line: " + std::strerror(errno));
+    if (tcgetattr(fd.Get(), &before) != 0) {
+        const int err = errno;
+        return Refuse(name + " is not a serial line: " + std::strerror(err));
+    }
     termios wanted = before;
     MakeSerialFormat(wanted, baud, parity, dataBits, stopBits);
     // The settings read back are the judge, not tcsetattr's result: the C library may

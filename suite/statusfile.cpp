@@ -130,8 +130,10 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     const int closeError = fd.Close();
     if (closeError != 0 && failure.empty())
         failure = std::string("cannot write it: ") + std::strerror(closeError);
-    if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0)
-        failure = std::string("cannot replace it: ") + std::strerror(errno);
+    if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        failure = std::string("cannot replace it: ") + std::strerror(err);
+    }
     if (!failure.empty())
         unlink(temporary.c_str());
     return failure;
