@@ -28,8 +28,9 @@ public:
     // Caption and background of the enabled button. A disabled button goes back to the
     // system's face colour, so that it never looks like a link state. Repaints soon.
     void SetColour(COLORREF text, COLORREF back);
-    // The background SetColour last gave.
+    // The background and the caption's colour SetColour last gave.
     COLORREF GetBackColour() const { return m_clrBack; }
+    COLORREF GetTextColour() const { return m_clrText; }
 
     void DrawItem(const DrawItemRecord& item) override;
 

@@ -21,6 +21,11 @@ void COwnerDrawButton::Bind(CDialog& dlg, int id) {
     m_pButton = pWidget;
 }
 
+const COwnerDrawButton* COwnerDrawButton::DrawerOf(const CDialog& dlg, int id) {
+    const auto* pWidget = dynamic_cast<const COwnerDrawWidget*>(dlg.GetDlgItem(id));
+    return pWidget != nullptr ? dynamic_cast<const COwnerDrawButton*>(pWidget->Owner()) : nullptr;
+}
+
 std::string COwnerDrawButton::GetWindowText() const {
     return m_pButton != nullptr ? m_pButton->text().toStdString() : std::string();
 }

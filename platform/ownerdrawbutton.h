@@ -24,6 +24,9 @@ public:
     void Invalidate();
     void EnableWindow(bool bEnable);
     QPushButton* Widget() const { return m_pButton; }
+    // The object that draws push button `id` of `dlg`; null when none is bound to it. What
+    // a button shows is read through the window by it.
+    static const COwnerDrawButton* DrawerOf(const CDialog& dlg, int id);
 
 private:
     void ReleaseWidget() override { m_pButton = nullptr; }

@@ -14,6 +14,8 @@ public:
 
     // nullptr hands drawing back to the widget; a previous owner is told it lost the widget.
     void SetOwner(COwnerDraw* pOwner);
+    // The object that draws the button; null while it draws itself.
+    COwnerDraw* Owner() const { return m_pOwner; }
     // kOds* bits of the button as it stands now.
     unsigned ItemState() const;
 

@@ -73,10 +73,10 @@ TEST_F(EndingTest, WithALinkOpenEveryWayOutAsksFirst) {
     for (const WayOut& way : kWaysOut) {
         SCOPED_TRACE(way.name);
         CPtyPort navigator(m_dir, 1);
-        m_pDlg.reset();
+        EndConsole();
         CtarvelDlg& dlg = ShownDialog();
         dlg.OnBnClickedKearfottPort();
-        ASSERT_EQ(BackOf(dlg.m_btnKearfott), CLR_LINK_OPEN);
+        ASSERT_EQ(BackOf(kIdKearfottPort), CLR_LINK_OPEN);
 
         way.act(dlg);
         ASSERT_TRUE(dlg.IsAsking());
@@ -88,7 +88,8 @@ TEST_F(EndingTest, WithALinkOpenEveryWayOutAsksFirst) {
         dlg.AnswerQuestion(false);
         EXPECT_FALSE(dlg.IsAsking());
         ExpectRunning(dlg);
-        EXPECT_TRUE(dlg.m_pKearfott) << "No keeps every link";
+        EXPECT_EQ(BackOf(kIdKearfottPort), CLR_LINK_OPEN) << "No keeps every link";
+        EXPECT_TRUE(Core().Navigator().IsMade()) << "No keeps every link";
 
         way.act(dlg);
         ASSERT_TRUE(dlg.IsAsking());
@@ -101,7 +102,7 @@ TEST_F(EndingTest, WithALinkOpenEveryWayOutAsksFirst) {
 TEST_F(EndingTest, AnOpenPeerLinkAsksToo) {
     CtarvelDlg& dlg = ShownDialog();
     dlg.OnBnClickedRockIp();
-    ASSERT_EQ(BackOf(dlg.m_btnRock), CLR_LINK_OPEN);
+    ASSERT_EQ(BackOf(kIdRockIp), CLR_LINK_OPEN);
     PressKey(dlg, kIdRockAddress, EOperatorKey::Escape);
     EXPECT_TRUE(dlg.IsAsking());
     dlg.AnswerQuestion(true);
@@ -111,7 +112,7 @@ TEST_F(EndingTest, AnOpenPeerLinkAsksToo) {
 TEST_F(EndingTest, WithNoLinkOpenEveryWayOutEndsAtOnce) {
     for (const WayOut& way : kWaysOut) {
         SCOPED_TRACE(way.name);
-        m_pDlg.reset();
+        EndConsole();
         CtarvelDlg& dlg = ShownDialog();
         way.act(dlg);
         ExpectEnded(dlg, way);
@@ -130,7 +131,7 @@ TEST_F(EndingTest, UnattendedRunsNeverAsk) {
             SCOPED_TRACE(std::string(row.name) + " " + way.name);
             m_settings.bHeadless = row.bHeadless;
             m_settings.screenshotPath = row.screenshot;
-            m_pDlg.reset();
+            EndConsole();
             CtarvelDlg& dlg = ShownDialog();
             dlg.OnBnClickedKearfottPort();
             way.act(dlg);
@@ -140,14 +141,15 @@ TEST_F(EndingTest, UnattendedRunsNeverAsk) {
 }
 
 // Whichever way the console ends, the status file's last write says it has ended with
-// every link closed: OK writes it before the process ends, the others as the dialog goes.
+// every link closed: OK writes it before the process ends, the others as the core goes
+// after the dialog.
 TEST_F(EndingTest, EveryWayOutLeavesTheStatusFileEnded) {
     m_settings.bHeadless = true;  // ends without asking, the navigator's link open
     m_settings.statusFile = (m_dir / "status.json").string();
     for (const WayOut& way : kWaysOut) {
         SCOPED_TRACE(way.name);
         CPtyPort navigator(m_dir, 1);
-        m_pDlg.reset();
+        EndConsole();
         std::filesystem::remove(m_settings.statusFile);
         CtarvelDlg& dlg = ShownDialog();
         dlg.OnBnClickedKearfottPort();
@@ -156,7 +158,7 @@ TEST_F(EndingTest, EveryWayOutLeavesTheStatusFileEnded) {
             << ReadStatus();
         way.act(dlg);
         ExpectEnded(dlg, way);
-        m_pDlg.reset();
+        EndConsole();
         const std::string last = ReadStatus();
         EXPECT_NE(last.find("\"ended\": true"), std::string::npos) << last;
         EXPECT_NE(last.find("\"kearfott\": {\"state\": \"closed\""), std::string::npos) << last;
@@ -169,7 +171,8 @@ TEST_F(EndingTest, EveryWayOutLeavesTheStatusFileEnded) {
 TEST_F(EndingTest, TheLinksAreServedWhileTheQuestionIsUp) {
     CPtyPort navigator(m_dir, 1);
     CtarvelDlg& dlg = ShownDialog();
-    dlg.SetTimer(1, 25);  // the window's own timer, which the fixture stops elsewhere
+    Core()
+        .Start();  // the core's own ticks on the window's loop, which the fixture drives elsewhere
     dlg.OnBnClickedKearfottPort();
     Click(dlg, kIdCancel);
     ASSERT_TRUE(dlg.IsAsking());

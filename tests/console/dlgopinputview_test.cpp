@@ -6,10 +6,13 @@
 #include "console/controlids.h"
 #include "nav/opinput.h"
 #include "tests/console/consolefixture.h"
+#include "tests/suite/farend.h"
 
 namespace {
 
+using testpeer::CFd;
 using testpeer::CPtyPort;
+using testpeer::CTcpListener;
 
 TEST_F(ConsoleTest, CheckBoxesShowWhatTheMessageTakesFromThem) {
     struct Row {
@@ -32,23 +35,26 @@ TEST_F(ConsoleTest, CheckBoxesShowWhatTheMessageTakesFromThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(dlg.GetDlgItemText(row.id));
         EXPECT_EQ(dlg.IsDlgItemEnabled(row.id), row.bEnabled);
-        CCheckBox box;
-        box.Bind(dlg, row.id);
-        EXPECT_EQ(box.IsChecked(), row.bChecked);
+        EXPECT_EQ(IsChecked(row.id), row.bChecked);
         // A greyed box says why it is greyed.
         EXPECT_EQ(dlg.GetDlgItemToolTip(row.id).empty(), row.bEnabled);
     }
     // The Doppler boxes stay what every message sends, and the message stays as it was.
     EXPECT_EQ(dlg.GetDlgItemText(kIdDopAidEnable), "Dop Aid Enable");
     Tick(21);
-    EXPECT_EQ(dlg.m_bDopAidEnable, 1);
-    EXPECT_EQ(dlg.m_bDopPingEnable, 1);
+    EXPECT_TRUE(IsChecked(kIdDopAidEnable) && IsChecked(kIdDopPingEnable));
+    EXPECT_EQ(Core().State().m_bDopAidEnable, 1);
+    EXPECT_EQ(Core().State().m_bDopPingEnable, 1);
 }
 
-// The fields after each command cycle, against the frame the navigator received.
+// The fields after each command cycle, against the frame the navigator received; the fix
+// and the depth come from their feeds.
 TEST_F(ConsoleTest, OperationalInputFieldsShowTheMessageJustSent) {
     const int fieldIds[] = {1052, 1053, 1054, 1055, 1056, 1057};
+    m_settings.bCheckLatLonValid = true;
     CPtyPort navigator(m_dir, 2);
+    CPtyPort position(m_dir, 8);
+    CTcpListener depthPeer(m_address, 0);
     CtarvelDlg& dlg = Dialog();
     Tick(21);
     for (const int id : fieldIds) {
@@ -56,59 +62,58 @@ TEST_F(ConsoleTest, OperationalInputFieldsShowTheMessageJustSent) {
     }
     SetPortList(kIdKearfottPortList, "2");
     dlg.OnBnClickedKearfottPort();
-    ASSERT_EQ(BackOf(dlg.m_btnKearfott), CLR_LINK_OPEN);
+    ASSERT_EQ(BackOf(kIdKearfottPort), CLR_LINK_OPEN);
+    dlg.OnBnClickedWinfrogPort();
+    ASSERT_EQ(BackOf(kIdWinfrogPort), CLR_LINK_OPEN);
+    SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
+    dlg.OnBnClickedParosciPort();
+    CFd depth = depthPeer.Accept();
+    ASSERT_GE(depth.Get(), 0);
 
     struct Row {
         const char* name;
-        int bFixValid;
-        double lat, lon;
-        int bDepthValid;
-        double depth;
+        const char* sentence;   // null: no fix arrives before the cycle
+        const char* depthLine;  // null: no depth arrives
         const char* texts[6];
         uint8_t validFlags;
     };
     const Row rows[] = {
         {"all_valid",
-         1,
-         45.5,
-         -30.25,
-         1,
-         12.34,
+         "$USBL1,123456.00,4530.00,N,03015.00,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n",
+         "*0001 2.2135\r\n",  // 12.3427 m
          {"45.5000000", "-30.2500000", "12.34", "34.22", "20000", "0"},
          0xD0},
         {"nothing_new",
-         0,
-         0.0,
-         0.0,
-         0,
-         0.0,
+         nullptr,
+         nullptr,
          {"", "", "", "34.22", "", "0"},
          kOpValidSalinity | kOpDepthNotValid},
+        // Centimetres are truncated toward zero: -0.4963 m is sent as -49 cm.
         {"depth_only",
-         0,
-         0.0,
-         0.0,
-         1,
-         -0.5,
-         {"", "", "-0.50", "34.22", "", "0"},
+         nullptr,
+         "*0001 0.92\r\n",
+         {"", "", "-0.49", "34.22", "", "0"},
          kOpValidDepth | kOpValidSalinity},
+        // Counts are truncated toward zero too: rounded, they would show -33.8688317 and
+        // 151.2091675. The field shows what was sent.
         {"fix_only",
-         1,
-         -33.8688197,
-         151.2092955,
-         0,
-         0.0,
-         // Counts are truncated toward zero: the field shows what was sent.
-         {"-33.8688197", "151.2092954", "", "34.22", "20000", "0"},
+         "$USBL1,123456.00,3352.13,S,15112.55,E,1.0,2.0,3.0,4.0,5.0,60.2\r\n",
+         nullptr,
+         {"-33.8688316", "151.2091674", "", "34.22", "20000", "0"},
          kOpValidPosition | kOpValidSalinity | kOpDepthNotValid},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        dlg.m_bWinfrogFixValid = row.bFixValid;
-        dlg.m_winfrogLat = row.lat;
-        dlg.m_winfrogLon = row.lon;
-        dlg.m_bDepthValid = row.bDepthValid;
-        dlg.m_depth = row.depth;
+        if (row.sentence != nullptr) {
+            const long long before = Core().Health(ELink::Position).Count();
+            ASSERT_TRUE(farend::Put(position.Master(), std::string(row.sentence)));
+            ASSERT_TRUE(ServeDeliveries(ELink::Position, before));
+        }
+        if (row.depthLine != nullptr) {
+            const long long before = Core().Health(ELink::Depth).Count();
+            ASSERT_TRUE(farend::Put(depth.Get(), std::string(row.depthLine)));
+            ASSERT_TRUE(ServeDeliveries(ELink::Depth, before));
+        }
         Tick(21);
         const std::vector<uint8_t> frame = testpeer::ReadBytes(navigator.Master(), 25);
         ASSERT_EQ(frame.size(), 25u);

@@ -8,33 +8,21 @@
 
 #include "console/controlids.h"
 #include "nav/angles.h"
-#include "nav/kearfottmsg.h"
 #include "nav/navpayload.h"
 #include "relays/poseline.h"
 #include "relays/utm.h"
 #include "tests/console/consolefixture.h"
 #include "tests/platform/operatorinput.h"
+#include "tests/suite/farend.h"
 
 namespace {
 
+using testpeer::CFd;
 using testpeer::CPtyPort;
+using testpeer::CTcpListener;
 using testpeer::CUdpReceiver;
 
 constexpr int kCycleTicks = 21;
-
-// A navigation frame at a position in degrees and a depth in centimetres.
-std::vector<uint8_t> NavFrameAt(double latDeg, double lonDeg, int32_t depthCm) {
-    RawNav raw{};
-    raw.lat = static_cast<int32_t>(std::lround(latDeg / kNavLatLonScale));
-    raw.lon = static_cast<int32_t>(std::lround(lonDeg / kNavLatLonScale));
-    raw.depth = depthCm;
-    KearfottMsg msg{};
-    msg.id = kNavMsgId;
-    msg.byteCnt = static_cast<uint8_t>(EncodeNavPayload(raw, msg.data));
-    msg.checksum = KearfottChecksum(msg);
-    uint8_t frame[kKearfottMaxFrame];
-    return std::vector<uint8_t>(frame, frame + BuildKearfottFrame(msg, frame));
-}
 
 // The point `fix` lies from `origin`, both frames' positions as the navigator link
 // decodes them, in UTM metres.
@@ -65,18 +53,17 @@ protected:
         m_pNavigator = std::make_unique<CPtyPort>(m_dir, 1);
         CtarvelDlg& dlg = Dialog();
         dlg.OnBnClickedKearfottPort();
-        EXPECT_EQ(BackOf(dlg.m_btnKearfott), CLR_LINK_OPEN);
+        EXPECT_EQ(BackOf(kIdKearfottPort), CLR_LINK_OPEN);
         return dlg;
     }
     // One fix from the navigator, handled by the console, then a command cycle.
     void FixThenCycle(double lat, double lon, int32_t depthCm = 2000) {
-        const std::vector<uint8_t> frame = NavFrameAt(lat, lon, depthCm);
-        ASSERT_EQ(write(m_pNavigator->Master(), frame.data(), frame.size()),
-                  static_cast<ssize_t>(frame.size()));
-        ASSERT_TRUE(testpeer::WaitReadable(Dialog().m_kearfottPort.Fd()));
+        const long long before = Core().Health(ELink::Navigator).Count();
+        ASSERT_TRUE(farend::Put(m_pNavigator->Master(), farend::NavFrameAt(lat, lon, depthCm)));
+        ASSERT_TRUE(ServeDeliveries(ELink::Navigator, before));
         Tick(kCycleTicks);
     }
-    std::vector<TrackPoint> Track() { return Dialog().m_track.Track().Points(); }
+    std::vector<TrackPoint> Track() { return Dialog().TrackView().Track().Points(); }
 
     std::unique_ptr<CPtyPort> m_pNavigator;
 };
@@ -99,10 +86,9 @@ TEST_F(TrackTest, OriginResetClearsTheTrack) {
     const TrackPoint moved = MetresBetween(45.0, 9.0, 45.0001, 9.0002);
     EXPECT_NEAR(track[1].east, moved.east, 1e-6);
     EXPECT_NEAR(track[1].north, moved.north, 1e-6);
-    EXPECT_EQ(dlg.m_bResetOrigin, 0);
 
     dlg.OnBnClickedRockIp();
-    ASSERT_EQ(BackOf(dlg.m_btnRock), CLR_LINK_OPEN);
+    ASSERT_EQ(BackOf(kIdRockIp), CLR_LINK_OPEN);
     Tick(kCycleTicks);
     EXPECT_EQ(Track().size(), 2u) << "the origin is retaken at the next fix, not before";
 
@@ -130,27 +116,38 @@ TEST_F(TrackTest, OriginResetClearsTheTrack) {
 // One depth sample per command cycle: the navigator's depth only after a fix, the
 // pressure depth only while the depth link is open.
 TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
+    CTcpListener depthPeer(m_address, 0);
     CtarvelDlg& dlg = OpenNavigator();
     FixThenCycle(45.0, 9.0, 1234);
     Tick(kCycleTicks);
-    dlg.m_bDepthOpen = 1;
-    dlg.m_depth = 12.5;
+    SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
+    dlg.OnBnClickedParosciPort();
+    CFd depth = depthPeer.Accept();
+    ASSERT_TRUE(farend::Put(depth.Get(), "*0001 2.2\r\n"));  // 12.209 m
+    ASSERT_TRUE(ServeDeliveries(ELink::Depth, 0));
+    Tick(kCycleTicks);
     Tick(kCycleTicks);
 
-    const CDepthRing& depths = dlg.m_track.Depths();
-    ASSERT_EQ(depths.Size(), 3u);
+    const CDepthRing& depths = dlg.TrackView().Depths();
+    ASSERT_EQ(depths.Size(), 4u);
     EXPECT_FLOAT_EQ(depths.At(0).navDepth, 12.34f);
     EXPECT_TRUE(std::isnan(depths.At(0).pressureDepth));
     EXPECT_TRUE(std::isnan(depths.At(1).navDepth)) << "no fix since the last cycle";
-    EXPECT_EQ(depths.At(2).pressureDepth, 12.5f);
-
-    // A depth a float cannot hold is no depth on the plot.
-    dlg.m_depth = 1e300;
-    Tick(kCycleTicks);
-    ASSERT_EQ(depths.Size(), 4u);
-    EXPECT_TRUE(std::isnan(depths.At(3).pressureDepth));
-    EXPECT_LE(depths.At(0).utc, depths.At(2).utc);
+    EXPECT_NEAR(depths.At(2).pressureDepth, 12.209f, 0.001f);
+    EXPECT_EQ(depths.At(3).pressureDepth, depths.At(2).pressureDepth)
+        << "the last depth while the link is open, fresh or not";
+    EXPECT_LE(depths.At(0).utc, depths.At(3).utc);
     EXPECT_EQ(Track().size(), 1u) << "a cycle without a fix adds no track point";
+}
+
+// A depth a float cannot hold is no depth on the plot.
+TEST(TrackView, DepthAFloatCannotHoldIsNoDepth) {
+    CTrackView view;
+    view.RecordCycle(1000.0, true, 1e300);
+    view.RecordCycle(1001.0, true, 12.5);
+    ASSERT_EQ(view.Depths().Size(), 2u);
+    EXPECT_TRUE(std::isnan(view.Depths().At(0).pressureDepth));
+    EXPECT_EQ(view.Depths().At(1).pressureDepth, 12.5f);
 }
 
 class TrackWindowTest : public TrackTest {
@@ -173,7 +170,7 @@ TEST_F(TrackWindowTest, ClosingTheTrackWindowDoesNotEndTheConsole) {
     OpenNavigator();
     CtarvelDlg& dlg = ShownDialog();
     Click(dlg, kIdTrack);
-    CTrackWindow* pWindow = dlg.m_track.Window();
+    CTrackWindow* pWindow = dlg.TrackView().Window();
     ASSERT_NE(pWindow, nullptr);
     EXPECT_TRUE(pWindow->IsOnScreen());
 
@@ -186,7 +183,7 @@ TEST_F(TrackWindowTest, ClosingTheTrackWindowDoesNotEndTheConsole) {
     EXPECT_EQ(Track().size(), 1u) << "the console runs on";
 
     Click(dlg, kIdTrack);
-    EXPECT_EQ(dlg.m_track.Window(), pWindow) << "the same window opens again";
+    EXPECT_EQ(dlg.TrackView().Window(), pWindow) << "the same window opens again";
     EXPECT_TRUE(pWindow->IsOnScreen());
 }
 
@@ -196,7 +193,7 @@ TEST_F(TrackWindowTest, CostsNothingUnlessOnScreen) {
     OpenNavigator();
     CtarvelDlg& dlg = ShownDialog();
     Click(dlg, kIdTrack);
-    CTrackWindow& window = *dlg.m_track.Window();
+    CTrackWindow& window = *dlg.TrackView().Window();
     CApplication::ProcessEvents(0);
     ASSERT_TRUE(window.IsOnScreen());
 
@@ -244,7 +241,7 @@ TEST_F(TrackTest, ScreenshotShownOrNot) {
     const std::string path = (m_dir / "track.png").string();
     EXPECT_TRUE(dlg.SaveTrackScreenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    EXPECT_FALSE(dlg.m_track.Window()->IsOnScreen()) << "a headless console shows nothing";
+    EXPECT_FALSE(dlg.TrackView().Window()->IsOnScreen()) << "a headless console shows nothing";
     EXPECT_FALSE(dlg.SaveTrackScreenshot((m_dir / "missing" / "track.png").string()));
 }
 

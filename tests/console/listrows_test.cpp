@@ -2,83 +2,77 @@
 // line end drawn, so every row is one line of text.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
-#include <thread>
 
 #include "console/controlids.h"
-#include "nav/kearfottmsg.h"
+#include "console/depthlistline.h"
 #include "tests/console/consolefixture.h"
+#include "tests/suite/farend.h"
 
 namespace {
 
+using testpeer::CFd;
 using testpeer::CPtyPort;
+using testpeer::CTcpListener;
 
-constexpr int64_t kArrival = 1700000000;  // 22:13:20 UTC
-
-// Writes `bytes` at the far end of `pty` and waits, bounded, until `port` has them queued.
-bool Queue(const CPtyPort& pty, CSerialPort& port, const std::string& bytes) {
-    const int before = port.BytesWaiting();
-    if (write(pty.Master(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        return false;
-    for (int guard = 0; guard < 1000; ++guard) {
-        if (port.BytesWaiting() >= before + static_cast<int>(bytes.size()))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-std::string TextFrame(const std::string& text) {
-    KearfottMsg msg{};
-    msg.id = 7;
-    msg.byteCnt = static_cast<uint8_t>(text.size() + 1);  // the sender's terminator
-    std::copy(text.begin(), text.end(), msg.data);
-    msg.checksum = KearfottChecksum(msg);
-    uint8_t frame[kKearfottMaxFrame];
-    const size_t size = BuildKearfottFrame(msg, frame);
-    return std::string(reinterpret_cast<const char*>(frame), size);
+// "hh:mm:ss" of UTC time `t`.
+std::string UtcTimeOfDay(std::time_t t) {
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    return text;
 }
 
 TEST_F(ConsoleTest, ListRowsCarryTheirTimeAndNoLineEnds) {
     m_settings.bCheckLatLonValid = true;
     CPtyPort navigator(m_dir, 1);
     CPtyPort winfrog(m_dir, 8);
+    CTcpListener depthPeer(m_address, 0);
     CtarvelDlg& dlg = Dialog();
-    for (CListView* pList :
-         {dlg.m_pListNav.get(), dlg.m_pListWinfrog.get(), dlg.m_pListDepth.get()}) {
-        pList->SetClock([] { return kArrival; });
-    }
     dlg.OnBnClickedKearfottPort();
     dlg.OnBnClickedWinfrogPort();
-    ASSERT_EQ(dlg.m_bWinfrogOpen, 1);
+    ASSERT_EQ(BackOf(kIdWinfrogPort), CLR_LINK_OPEN);
+    SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
+    dlg.OnBnClickedParosciPort();
+    CFd depth = depthPeer.Accept();
+    ASSERT_GE(depth.Get(), 0);
 
+    const std::time_t first = std::time(nullptr);
     const std::string sentence =
         "$USBL1,123456.00,4511.00,N,00330.5,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n";
-    ASSERT_TRUE(Queue(winfrog, dlg.m_winfrogPort, sentence));
-    ASSERT_TRUE(Queue(navigator, dlg.m_kearfottPort, TextFrame("ALIGN COMPLETE\r\nNAV READY")));
+    ASSERT_TRUE(farend::Put(winfrog.Master(), sentence));
+    ASSERT_TRUE(ServeDeliveries(ELink::Position, 0));
+    ASSERT_TRUE(farend::Put(navigator.Master(), farend::TextFrame("ALIGN COMPLETE\r\nNAV READY")));
+    ASSERT_TRUE(ServeDeliveries(ELink::Navigator, 0));
     // The depth list gets the depth of the command cycle.
-    dlg.m_pDepthSock = std::make_unique<CNetSocket>();
-    dlg.m_bDepthOpen = 1;
-    dlg.m_bDepthValid = 1;
-    dlg.m_depth = 12.5;
+    ASSERT_TRUE(farend::Put(depth.Get(), "*0001 1.97\r\n"));
+    ASSERT_TRUE(ServeDeliveries(ELink::Depth, 0));
     Tick(21);
+    const std::time_t last = std::time(nullptr);
 
     struct Row {
         const char* name;
-        const CListView* pList;
+        int id;
         std::string text;
     };
     const Row rows[] = {
-        {"Winfrog Data", dlg.m_pListWinfrog.get(), sentence.substr(0, sentence.size() - 2)},
-        {"GPS Data", dlg.m_pListNav.get(), "ALIGN COMPLETE | NAV READY"},
-        {"Parosci Data", dlg.m_pListDepth.get(), "12.500000"},
+        {"Winfrog Data", kIdListWinfrog, sentence.substr(0, sentence.size() - 2)},
+        {"GPS Data", kIdListNav, "ALIGN COMPLETE | NAV READY"},
+        {"Parosci Data", kIdListDepth, DepthListLine(Core().State().m_depth)},
     };
+    EXPECT_EQ(rows[2].text.rfind("9.925", 0), 0u) << rows[2].text;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_EQ(row.pList->GetItemCount(), 1) << "one row per entry";
-        EXPECT_EQ(row.pList->GetItemTime(0), "22:13:20");
-        EXPECT_EQ(row.pList->GetItemText(0), row.text);
+        const CListView list = List(row.id);
+        ASSERT_EQ(list.GetItemCount(), 1) << "one row per entry";
+        // Stamped while the test ran: the second it began or any until it ended.
+        const std::string time = list.GetItemTime(0);
+        bool bWhileRunning = false;
+        for (std::time_t t = first; t <= last; ++t) bWhileRunning |= time == UtcTimeOfDay(t);
+        EXPECT_TRUE(bWhileRunning) << time;
+        EXPECT_EQ(list.GetItemText(0), row.text);
     }
 }
 

@@ -232,7 +232,7 @@ TEST(Settings, UnattendedOptions) {
         const char* name;
         std::vector<std::string> args;
         ESettingsOutcome outcome;
-        unsigned openLinks;
+        LinkSet openLinks;
         bool bLatLonValid;
         bool bGpsAid;
         bool bHeadless;
@@ -243,22 +243,39 @@ TEST(Settings, UnattendedOptions) {
         {"open_in_any_order",
          {"--open", "rock,kearfott"},
          ESettingsOutcome::Run,
-         kLinkRock | kLinkKearfott,
+         LinkBit(ELink::Pose) | LinkBit(ELink::Navigator),
          false,
          false,
          false,
          ""},
-        {"open_all", {"--open=all"}, ESettingsOutcome::Run, kLinkAll, false, false, false, ""},
+        {"open_all", {"--open=all"}, ESettingsOutcome::Run, kAllLinks, false, false, false, ""},
         {"open_twice_adds_up",
          {"--open", "reson", "--open", "3datdepth"},
          ESettingsOutcome::Run,
-         kLinkReson | kLink3DatDepth,
+         LinkBit(ELink::Sonar) | LinkBit(ELink::Lidar),
+         false,
+         false,
+         false,
+         ""},
+        // The Parosci button serves two links; a role names its link alone.
+        {"open_a_button_of_two_links",
+         {"--open", "parosci"},
+         ESettingsOutcome::Run,
+         LinkBit(ELink::Depth) | LinkBit(ELink::Ctd),
+         false,
+         false,
+         false,
+         ""},
+        {"open_role_words",
+         {"--open", "sonar,navigator,ctd,position,robotics,lidar,depth"},
+         ESettingsOutcome::Run,
+         kAllLinks,
          false,
          false,
          false,
          ""},
         {"open_unknown_name",
-         {"--open", "kearfott,sonar"},
+         {"--open", "kearfott,sonars"},
          ESettingsOutcome::Error,
          0,
          false,
@@ -478,10 +495,10 @@ TEST(Settings, LinkHealth) {
             continue;
         }
         ASSERT_EQ(outcome, ESettingsOutcome::Run) << message;
-        EXPECT_EQ(s.navSilenceS, row.navSilence);
-        EXPECT_EQ(s.positionSilenceS, row.positionSilence);
-        EXPECT_EQ(s.depthSilenceS, 2.0);
-        EXPECT_EQ(s.ctdSilenceS, 5.0);
+        EXPECT_EQ(s.SilenceS(ELink::Navigator), row.navSilence);
+        EXPECT_EQ(s.SilenceS(ELink::Position), row.positionSilence);
+        EXPECT_EQ(s.SilenceS(ELink::Depth), 2.0);
+        EXPECT_EQ(s.SilenceS(ELink::Ctd), 5.0);
         EXPECT_EQ(s.bReconnect, row.bReconnect);
         EXPECT_EQ(s.statusFile, row.statusFile);
     }
@@ -519,10 +536,10 @@ TEST(Settings, NumbersWithinTheirRangesDevicesByPath) {
         // What the settings hold when taken, as text.
         std::function<std::string(const ConsoleSettings&)> held;
     };
-    const auto seconds = [](double ConsoleSettings::*m) {
-        return [m](const ConsoleSettings& s) {
+    const auto seconds = [](ELink link) {
+        return [link](const ConsoleSettings& s) {
             char text[32];
-            std::snprintf(text, sizeof text, "%g", s.*m);
+            std::snprintf(text, sizeof text, "%g", s.SilenceS(link));
             return std::string(text);
         };
     };
@@ -532,7 +549,7 @@ TEST(Settings, NumbersWithinTheirRangesDevicesByPath) {
     const auto text = [](std::string ConsoleSettings::*m) {
         return [m](const ConsoleSettings& s) { return s.*m; };
     };
-    const auto nav = seconds(&ConsoleSettings::navSilenceS);
+    const auto nav = seconds(ELink::Navigator);
     const Row rows[] = {
         {"nav-silence", "0.05", true, nav},
         {"nav-silence", "3600", true, nav},
@@ -542,9 +559,9 @@ TEST(Settings, NumbersWithinTheirRangesDevicesByPath) {
         {"nav-silence", "1e12", false, nav},
         {"nav-silence", "nan", false, nav},
         {"nav-silence", "0x10", false, nav},
-        {"depth-silence", "-1", false, seconds(&ConsoleSettings::depthSilenceS)},
-        {"ctd-silence", "3600", true, seconds(&ConsoleSettings::ctdSilenceS)},
-        {"position-silence", "0.01", false, seconds(&ConsoleSettings::positionSilenceS)},
+        {"depth-silence", "-1", false, seconds(ELink::Depth)},
+        {"ctd-silence", "3600", true, seconds(ELink::Ctd)},
+        {"position-silence", "0.01", false, seconds(ELink::Position)},
         {"kearfott-port", "1", true, number(&ConsoleSettings::kearfottPort)},
         {"kearfott-port", "8", true, number(&ConsoleSettings::kearfottPort)},
         {"kearfott-port", "0", false, number(&ConsoleSettings::kearfottPort)},
@@ -758,7 +775,9 @@ TEST(Settings, UnknownNamesAreListedAndTheNearestSuggested) {
          "",
          {"--open", "kearfot"},
          "(did you mean 'kearfott'?)",
-         "the names are: kearfott, parosci, winfrog, reson, rock, 3datdepth, all"},
+         "the names are: kearfott, parosci, winfrog, reson, rock, 3datdepth, navigator, depth, "
+         "ctd, "
+         "position, sonar, robotics, lidar, all"},
         {"check_word_with_a_typo",
          "",
          {"--check", "gps-aids"},

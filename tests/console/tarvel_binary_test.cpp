@@ -206,7 +206,9 @@ TEST(TarvelProgram, OptionsAndExitCodes) {
         {"bad_address", {"--rock-ip", "127.0.0.300"}, 2, "", "rock-ip"},
         {"bad_feed_host", {"--ctd-host", "127.1"}, 2, "", "ctd-host"},
         {"unknown_option", {"--verbose"}, 2, "", "--verbose"},
-        {"unknown_link", {"--open", "sonar"}, 2, "", "sonar"},
+        // Roles name links too ("sonar"); a word that is neither a button's nor a role's is
+        // refused.
+        {"unknown_link", {"--open", "sonars"}, 2, "", "'sonars'"},
         {"silence_not_positive", {"--nav-silence", "0"}, 2, "", "--nav-silence: '0'"},
         {"status_file_folder_missing",
          {"--status-file", "/nonexistent/status.json"},
@@ -341,8 +343,8 @@ TEST(TarvelProgram, RunWithoutARuntimeFolderSaysNothingOfIt) {
         << screenshot.Stderr();
 
     const fs::path status = dir.Path() / "status.json";
-    CTarvelProcess headless({"--headless", "--status-file", status.string()}, dir.Path(),
-                            EStdout::Read, noRuntime);
+    CTarvelProcess headless({"--headless", "--open", "reson", "--status-file", status.string()},
+                            dir.Path(), EStdout::Read, noRuntime);
     ASSERT_TRUE(WaitForFile(status));
     headless.Signal(SIGTERM);
     EXPECT_EQ(headless.Finish(), 1);
@@ -351,13 +353,15 @@ TEST(TarvelProgram, RunWithoutARuntimeFolderSaysNothingOfIt) {
 
 // With nothing listening, the three TCP links report their refused connections and the
 // console runs on until SIGTERM, or SIGHUP (its terminal gone), ends it as OK does: exit
-// code 1, raw log closed.
+// code 1, raw log closed. The raw log is made once the navigator's port opens, so the
+// navigator is there; the position line's device is not.
 TEST(TarvelProgram, UnattendedRunEndsOnSigtermOrSighup) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sigabbrev_np(signal));
         CTempDir dir;
-        const fs::path ports = dir.Path() / "ports";  // no devices: the serial links stay closed
+        const fs::path ports = dir.Path() / "ports";
         fs::create_directory(ports);
+        testpeer::CPtyPort navigator(ports, 1);
         const std::string address = testpeer::UniqueLoopbackAddress();
         CTarvelProcess tarvel(
             {"--headless", "--open", "all", "--serial-dir", ports.string(), "--reson-ip", address,

@@ -94,6 +94,26 @@ TEST(OwnerDrawButton, ClicksReachOnCommand) {
     EXPECT_EQ(dlg.m_commands, std::vector<int>{kIdDrawn});
 }
 
+// The object that draws a button is found from the window by the button's ID: the one bound
+// last, and none once it has gone or for a control nobody draws.
+TEST(OwnerDrawButton, DrawerFoundByTheButtonsId) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdDrawn), nullptr) << "not bound yet";
+    CRecordingButton first;
+    first.Bind(dlg, kIdDrawn);
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdDrawn), &first);
+    {
+        CRecordingButton second;
+        second.Bind(dlg, kIdDrawn);
+        EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdDrawn), &second);
+    }
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdDrawn), nullptr) << "the drawer went";
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdPlain), nullptr) << "a plain button";
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, kIdEdit), nullptr) << "no button";
+    EXPECT_EQ(COwnerDrawButton::DrawerOf(dlg, 9999), nullptr) << "no control";
+}
+
 // Either side may go first: the dialog's window before the button object or the reverse.
 TEST(OwnerDrawButton, SurvivesEitherSideGoingFirst) {
     {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,17 @@ protected:
             Core().OnTick();
             m_idleTicks = Core().IdleTicksAhead();
         }
+    }
+
+    // Serves the links without a tick until `done` holds, as the loop does between ticks;
+    // false when it did not within the guard, which only stops a broken test.
+    bool ServeUntil(const std::function<bool()>& done) {
+        for (int guard = 0; guard < 500 && !done(); ++guard) m_reactor.RunFor(10);
+        return done();
+    }
+    // Serves the links until `link` has delivered `count` more than `before`.
+    bool ServeDeliveries(ELink link, long long before, long long count = 1) {
+        return ServeUntil([&] { return Core().Health(link).Count() >= before + count; });
     }
 
     // Moves the core's clock without a tick.
