@@ -28,13 +28,13 @@
 #include <string>
 
 #include "bench/simulator_ports.h"
+#include "comm/fd.h"
+#include "comm/ipv4.h"
 #include "nav/kearfottframer.h"
 #include "nav/navpayload.h"
 #include "nav/opinput.h"
 #include "relays/datdepthmsg.h"
 #include "relays/resonrecord.h"
-#include "sim/fd.h"
-#include "sim/ipv4address.h"
 #include "sim/simoptions.h"
 
 namespace {
@@ -56,8 +56,8 @@ constexpr int kTicksPerAiding = 2;
 constexpr uint8_t kZeros[256] = {};
 
 bool LoopbackAddress(const std::string& text, int port, sockaddr_in& out) {
-    std::string notDotted;
-    return IsLoopbackAddress(text) && MakeIpv4Address(text, port, out, notDotted);
+    return IsLoopbackAddress(text) &&
+           ParseIpv4SocketAddress(text, static_cast<uint16_t>(port), &out);
 }
 
 CFd Connect(const sockaddr_in& to) {

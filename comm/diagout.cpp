@@ -74,14 +74,14 @@ void DiagErr(const char* format, ...) {
     va_end(args);
 }
 
-void DiagPerror(const char* prefix) {
+void DiagPerror(const char* prefix, int error) {
     if (s_bDiscard.load(std::memory_order_relaxed))
         return;
     const int savedErrno = errno;
     std::string text;
     if (prefix != nullptr && *prefix != '\0')
         text = std::string(prefix) + ": ";
-    text += std::strerror(savedErrno);
+    text += std::strerror(error);
     text += '\n';
     StderrStream().Add(std::move(text));
     errno = savedErrno;

@@ -22,9 +22,10 @@ constexpr size_t kDiagQueueBytes = 64 * 1024;
 void DiagOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // printf-like, to standard error. errno is kept.
 void DiagErr(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// What perror(prefix) prints, to standard error: "prefix: <text of errno>\n", or the text
-// alone when prefix is null or empty. errno is kept.
-void DiagPerror(const char* prefix);
+// What perror(prefix) prints when errno is `error`, to standard error: "prefix: <text of
+// error>\n", or the text alone when prefix is null or empty. The caller passes the error
+// number of its own failed call. errno is kept.
+void DiagPerror(const char* prefix, int error);
 
 // Waits at most timeoutMs, in all, for both streams to write what they hold. True when
 // nothing is left.

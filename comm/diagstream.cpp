@@ -85,8 +85,7 @@ void CDiagStream::WriterLoop() {
         }
         m_bWriting = true;
         lock.unlock();
-        const bool bWritten =
-            WriteAll(m_fd, entry.text.data(), entry.text.size(), ::write) == entry.text.size();
+        const bool bWritten = WriteAll(m_fd, entry.text.data(), entry.text.size(), ::write).IsOk();
         lock.lock();
         m_bWriting = false;
         m_bMoving = bWritten;

@@ -1,5 +1,8 @@
 #include "comm/ipv4.h"
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
 bool ParseDottedIpv4(const std::string& text, uint32_t* pAddress) {
     uint32_t address = 0;
     size_t i = 0;
@@ -25,4 +28,29 @@ bool ParseDottedIpv4(const std::string& text, uint32_t* pAddress) {
     if (pAddress != nullptr)
         *pAddress = address;
     return true;
+}
+
+sockaddr_in Ipv4SocketAddress(uint32_t address, uint16_t port) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_port = htons(port);
+    socketAddress.sin_addr.s_addr = htonl(address);
+    return socketAddress;
+}
+
+bool ParseIpv4SocketAddress(const std::string& text, uint16_t port, sockaddr_in* pAddress) {
+    uint32_t address = 0;
+    if (!ParseDottedIpv4(text, &address))
+        return false;
+    *pAddress = Ipv4SocketAddress(address, port);
+    return true;
+}
+
+int BoundIpv4Port(int fd) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0 ||
+        bound.sin_family != AF_INET)
+        return -1;
+    return ntohs(bound.sin_port);
 }

@@ -2,15 +2,25 @@
 //
 // It tracks four facts (created, address stored, attached, option set) and answers
 // from them and its type whether it is ready (IsReady). Sends refuse with -1 when it
-// is not. Failures print one line beginning with "SS:" and keep their errno
-// (LastConnectError, LastSendError) for the caller to name the link beside it.
-// Runs on the dialog's thread only; no lock.
+// is not. Failures print one line beginning with "SS:".
+//
+// Results: each operation keeps the return value the console knows it by (a descriptor,
+// 0 or a negative value, a count), and every operation that can fail also gives an
+// IoResult through its last, optional parameter, filled on every call: the status, and
+// the error number of the failed call itself (see comm/ioresult.h). A refusal before any
+// call is made gives Failed with ENOTCONN (not ready), EBADF (no socket), EDESTADDRREQ (no
+// address) or EINVAL (an argument, an address that is not a dotted quad).
+//
+// Runs on the loop's thread only; no lock.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <cstdint>
 #include <string>
+
+#include "comm/fd.h"
+#include "comm/ioresult.h"
 
 class CNetSocket {
 public:
@@ -21,86 +31,82 @@ public:
     CNetSocket(const CNetSocket&) = delete;
     CNetSocket& operator=(const CNetSocket&) = delete;
 
-    // Records type, family and protocol and creates the socket; returns the descriptor,
-    // or -1 when it could not be created (m_bCreated then false). A socket the endpoint
-    // already held is closed first, as by Close(), so reopening leaks nothing.
-    int Create(int type, int family, int protocol);
-    int CreateDatagram();  // Create(kDatagram, AF_INET, IPPROTO_UDP)
-    int CreateStream();    // Create(kStream, AF_INET, 0)
+    // Records the type and creates the socket; returns the descriptor, or -1 when it could
+    // not be created (m_bCreated then false). A socket the endpoint already held is closed
+    // first, as by Close(), so reopening leaks nothing.
+    int Create(int type, int family, int protocol, IoResult* pResult = nullptr);
+    int CreateDatagram(IoResult* pResult = nullptr);  // Create(kDatagram, AF_INET, IPPROTO_UDP)
+    int CreateStream(IoResult* pResult = nullptr);    // Create(kStream, AF_INET, 0)
 
-    // "%d.%d.%d.%d" read from the text, missing parts 0, no range check; host order.
-    uint32_t ParseAddress(const char* text);
+    // The address of a dotted quad (ParseDottedIpv4: four decimal parts of 0 to 255 and
+    // nothing else), in host order. Any other text, null included, is refused: 0, and
+    // *pbDotted (when given) false. A part is never carried into the next one, and a
+    // missing part never read as 0.
+    uint32_t ParseAddress(const char* text, bool* pbDotted = nullptr);
     // Stores family, port and address (host order in) in network order; returns 0.
     int SetAddress(uint16_t port, uint32_t address, uint16_t family);
-    // Connects to the stored address: 0 connected; -1 no socket; -2 no address
-    // (wins over -1); -3 the connect failed (line printed, endpoint closed, errno
-    // that of the connect). A connect that has not completed after the connect
-    // time-out counts as failed, with ETIMEDOUT.
-    int Attach();
+    // Connects to the stored address, waiting at most the connect time-out: 0 connected;
+    // -1 no socket; -2 no address (wins over -1); -3 the connect failed (line printed,
+    // endpoint closed). A connect that has not completed within the time-out fails with
+    // ETIMEDOUT. The socket's blocking mode is as before afterwards.
+    int Attach(IoResult* pResult = nullptr);
 
-    // TCP client, connected before return (bounded by the connect time-out), then
-    // non-blocking. Returns the descriptor; judge the outcome by IsReady(). Holds the
-    // caller while the connect runs: a window uses BeginStreamClient instead.
-    int OpenStreamClient(int port, const char* address, int family);
-    int OpenStreamClient(int port, uint32_t address, int family);
-    // Starts a TCP client's connect without waiting for it; the socket is non-blocking
-    // from the start. Returns 0 when it connected at once (ready); 1 while the connect is
-    // under way: call FinishStreamClient once the descriptor is writable, or with
-    // bTimedOut when the caller's bound has passed; -3 when it failed at once. A failed
-    // connect prints the two "SS:" lines (unless quiet) and closes the endpoint.
-    int BeginStreamClient(int port, const char* address, int family);
-    int BeginStreamClient(int port, uint32_t address, int family);
-    // Completes a connect begun by BeginStreamClient: 0 connected (ready); -3 failed or
-    // timed out (lines printed unless quiet, endpoint closed, LastConnectError set).
-    int FinishStreamClient(bool bTimedOut);
+    // Starts a TCP client's connect to `address`:`port` without waiting for it; the socket
+    // is non-blocking from the start. Ok when it connected at once (ready); WouldBlock while
+    // the connect is under way: call FinishStreamClient once the descriptor is writable, or
+    // with bTimedOut when the caller's bound has passed; Failed when it failed at once. A
+    // failed connect prints the two "SS:" lines (unless quiet) and closes the endpoint; an
+    // address that is not a dotted quad prints the line of an address that could not be
+    // set instead (unless quiet).
+    IoResult BeginStreamClient(int port, const char* address, int family);
+    IoResult BeginStreamClient(int port, uint32_t address, int family);
+    // Completes a connect begun by BeginStreamClient: Ok when connected (ready); Failed when
+    // it failed or timed out (ETIMEDOUT), with the lines printed unless quiet and the
+    // endpoint closed.
+    IoResult FinishStreamClient(bool bTimedOut);
     // True from a failed datagram send until kSendsToRecover sends in a row went out. A
     // closed port at the peer fails every other send (each report of it fails the next
     // send, which is then not sent, so the one after goes out and draws the next report),
     // so a single good send does not mean the peer is back.
     bool IsSendFailing() const { return m_bSendFailing; }
     static constexpr int kSendsToRecover = 8;
-    // The errno of the last failed open or connect (a socket that could not be made or
-    // set up, a refused or timed-out connect, a datagram sender's peer without a route),
-    // for what the operator is told; 0 while none has failed.
-    int LastConnectError() const { return m_lastConnectError; }
-    // The errno of the last failed send (SendTo or Send), kept with the failure itself so
-    // that no later call's errno is taken for it; 0 while none has failed.
-    int LastSendError() const { return m_lastSendError; }
     // The stored peer as "a.b.c.d:port", for what is said.
     std::string Peer() const;
     // Quiet: a failed connect prints nothing (a link retrying in the background says
     // once that it was lost instead of a pair of lines per try).
     void SetQuietConnect(bool bQuiet) { m_bQuietConnect = bQuiet; }
     // UDP sender with broadcast permitted and the destination stored: 0, or -1 (the
-    // reason in LastConnectError). The socket is connected to the destination, so that
-    // the kernel hands it no datagram from anyone else and reports the peer's errors; when
-    // the connect fails (no route yet) the sender is ready still and each SendTo tries it
-    // again first.
-    int OpenDatagramClient(int port, const char* address, int family);
-    int OpenDatagramClient(int port, uint32_t address, int family);
+    // endpoint then closed). The socket is connected to the destination, so that the kernel
+    // hands it no datagram from anyone else and reports the peer's errors; when the connect
+    // fails (no route yet) the sender is ready still and each SendTo tries it again first.
+    int OpenDatagramClient(int port, const char* address, int family, IoResult* pResult = nullptr);
+    int OpenDatagramClient(int port, uint32_t address, int family, IoResult* pResult = nullptr);
 
-    // One datagram to the stored address. -1 when not ready; the count sent; or a
-    // negative value after printing "SS: <reason>" to standard error (once for a run of
-    // failed sends, see IsSendFailing; the reason kept in LastSendError); the endpoint
-    // stays ready. A datagram sender asks for the
-    // errors the network reports, so a closed port at the peer fails a later send.
-    int SendTo(const void* bytes, int length, int flags);
-    // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count
-    // sent; or -1 after a failure, which closes the endpoint. Never raises SIGPIPE.
-    int Send(const void* bytes, int length, int socket = -1, int flags = 0);
-    // One receive of at most `size` bytes: the count, 0 when a stream's peer has
-    // closed, -1 on any failure including "nothing to read yet".
-    int Receive(void* buf, int size);
+    // One datagram to the stored address. -1 when not ready; the count sent; or -1 after
+    // printing "SS: <reason>" to standard error (once for a run of failed sends, see
+    // IsSendFailing); the endpoint stays ready. A datagram sender asks for the errors the
+    // network reports, so a closed port at the peer fails a later send.
+    int SendTo(const void* bytes, int length, int flags, IoResult* pResult = nullptr);
+    // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count sent
+    // (WouldBlock when the connection took only part); or -1 after a failure, which closes
+    // the endpoint: WouldBlock when the connection could take nothing, Closed when the peer
+    // has gone (EPIPE, ECONNRESET), Failed otherwise. Never raises SIGPIPE.
+    int Send(const void* bytes, int length, int socket = -1, int flags = 0,
+             IoResult* pResult = nullptr);
+    // One receive of at most `size` bytes on a stream: the count (Ok); 0 when the peer has
+    // closed (Closed); -1 when nothing has arrived yet (WouldBlock), the peer reset the
+    // connection (Closed, ECONNRESET) or the receive failed (Failed).
+    int Receive(void* buf, int size, IoResult* pResult = nullptr);
 
     // -1 when no socket was created; else setsockopt's result. A failure closes the endpoint.
-    int SetOption(int level, int name, const void* value, int length);
-    int EnableBroadcast();  // SetOption(SOL_SOCKET, SO_BROADCAST, 1)
-    // option: SO_SNDTIMEO or SO_RCVTIMEO; -1 for any other option.
-    int SetTimeout(int option, int seconds, int microseconds);
+    int SetOption(int level, int name, const void* value, int length, IoResult* pResult = nullptr);
+    int EnableBroadcast(IoResult* pResult = nullptr);  // SetOption(SOL_SOCKET, SO_BROADCAST, 1)
+    // option: SO_SNDTIMEO or SO_RCVTIMEO; -1 (EINVAL) for any other option.
+    int SetTimeout(int option, int seconds, int microseconds, IoResult* pResult = nullptr);
 
     bool IsReady() const;
-    // Clears all four flags, type back to stream; -1 when no socket was held, else
-    // close()'s result.
+    // Clears all four flags, type back to stream; -1 when no socket was held, else 0, or -1
+    // when close() failed (the socket is gone either way).
     int Close();
 
     // How long Attach waits for a connect; 3000 ms unless set (tests shorten it).
@@ -111,7 +117,7 @@ public:
     bool IsAttached() const { return m_bAttached; }
     bool IsOptionsSet() const { return m_bOptionsSet; }
     int Type() const { return m_type; }
-    int Handle() const { return m_socket; }
+    int Handle() const { return m_socket.Get(); }
     const sockaddr_in& Address() const { return m_address; }
 
 private:
@@ -120,21 +126,17 @@ private:
     bool m_bAddressSet;
     bool m_bCreated;
     int m_type;
-    int m_family;
-    int m_protocol;
-    int m_socket;  // -1 when there is none
-    char m_addressText[17];
+    CFd m_socket;  // none while there is no socket
     sockaddr_in m_address;
     int m_addressLength;
     int m_connectTimeoutMs = 3000;
-    int m_lastConnectError = 0;
-    int m_lastSendError = 0;
     bool m_bQuietConnect = false;
     bool m_bSendFailing = false;  // see IsSendFailing
     int m_sendsSinceFailure = 0;
 
-    // Prints the two lines of a failed connect (unless quiet), closes, returns -3.
-    int FailConnect(int err);
-    // Connects a datagram socket to the stored address: 0, or the errno of the failure.
+    // Prints the two lines of a failed connect (unless quiet), closes, returns Failed(err).
+    IoResult FailConnect(int err);
+    // Connects a datagram socket to the stored address: 0, or the error number of the
+    // failure.
     int ConnectDatagram();
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "comm/fd.h"
 #include "comm/serialformat.h"
 
 namespace {
@@ -21,28 +22,6 @@ std::string& DeviceDirectory() {
     static std::string s_dir;
     return s_dir;
 }
-
-// Holds a descriptor while Open works on it, so that every refusal closes it.
-class CDeviceFd {
-public:
-    explicit CDeviceFd(int fd) : m_fd(fd) {}
-    ~CDeviceFd() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    CDeviceFd(const CDeviceFd&) = delete;
-    CDeviceFd& operator=(const CDeviceFd&) = delete;
-
-    int Get() const { return m_fd; }
-    int Release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // Slaves of Unix 98 pseudo-terminals (majors 136 to 143) and of the old BSD ones (3).
 bool IsPseudoTerminal(int fd) {
@@ -55,7 +34,7 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-CSerialPort::CSerialPort() : m_hPort(-1), m_bOpen(0), m_bGone(0) {}
+CSerialPort::CSerialPort() : m_bOpen(0), m_bGone(0) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -98,17 +77,23 @@ int CSerialPort::OpenDevice(const std::string& name, int baud, uint8_t parity, i
     if (name.empty())
         return Refuse("no device is named");
 
-    CDeviceFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return Refuse("cannot open " + name + ": " + std::strerror(errno));
+    // Each reason's error number is taken as the call returns, before the text that names
+    // it is built.
+    CFd fd(open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsValid()) {
+        const int err = errno;
+        return Refuse("cannot open " + name + ": " + std::strerror(err));
+    }
     // One opener at a time. TIOCEXCL (below) turns away later unprivileged openers at
     // open(); the advisory lock also turns away privileged ones, which TIOCEXCL lets in.
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
         return Refuse(name + " is held by another program");
 
     termios before;
-    if (tcgetattr(fd.Get(), &before) != 0)
-        return Refuse(name + " is not a serial line: " + std::strerror(errno));
+    if (tcgetattr(fd.Get(), &before) != 0) {
+        const int err = errno;
+        return Refuse(name + " is not a serial line: " + std::strerror(err));
+    }
     termios wanted = before;
     MakeSerialFormat(wanted, baud, parity, dataBits, stopBits);
     // The settings read back are the judge, not tcsetattr's result: the C library may
@@ -126,7 +111,7 @@ int CSerialPort::OpenDevice(const std::string& name, int baud, uint8_t parity, i
     ioctl(fd.Get(), TIOCMBIS, &lines);
     ioctl(fd.Get(), TIOCEXCL);
 
-    m_hPort = fd.Release();
+    m_hPort = std::move(fd);
     m_bOpen = 1;
     m_readinessThreshold = 1;
     m_openError.clear();
@@ -139,77 +124,85 @@ int CSerialPort::Refuse(std::string why) {
 }
 
 int CSerialPort::Close() {
-    if (!m_bOpen || m_hPort < 0)
+    if (!m_bOpen || !m_hPort.IsValid())
         return 1;
     // The exclusive flag belongs to the terminal, not to the descriptor: on a
     // pseudo-terminal whose master stays open it would outlive close() and keep every
     // unprivileged opener out.
-    ioctl(m_hPort, TIOCNXCL);
-    close(m_hPort);
-    m_hPort = -1;
+    ioctl(m_hPort.Get(), TIOCNXCL);
+    m_hPort.Reset();
     m_bOpen = 0;
     m_bGone = 0;
     return 1;
 }
 
 int CSerialPort::BytesWaiting() {
-    if (!m_bOpen || m_hPort < 0)
+    if (!m_bOpen || !m_hPort.IsValid())
         return 0;
     // Fails with EIO once the device has gone (a hung-up terminal): nothing is queued.
     int queued = 0;
-    if (ioctl(m_hPort, FIONREAD, &queued) != 0 || queued < 0)
+    if (ioctl(m_hPort.Get(), FIONREAD, &queued) != 0 || queued < 0)
         return 0;
     return queued;
 }
 
 int CSerialPort::BytesQueuedOut() {
-    if (!m_bOpen || m_hPort < 0)
+    if (!m_bOpen || !m_hPort.IsValid())
         return 0;
     int queued = 0;
-    if (ioctl(m_hPort, TIOCOUTQ, &queued) != 0 || queued < 0)
+    if (ioctl(m_hPort.Get(), TIOCOUTQ, &queued) != 0 || queued < 0)
         return 0;
     return queued;
 }
 
-int CSerialPort::Read(void* buf, int limit) {
-    if (!m_bOpen || m_hPort < 0 || buf == nullptr || limit <= 0)
-        return 0;
+int CSerialPort::Read(void* buf, int limit, IoResult* pResult) {
+    const IoResult result = ReadSome(buf, limit);
+    if (pResult != nullptr)
+        *pResult = result;
+    return result.count;
+}
+
+IoResult CSerialPort::ReadSome(void* buf, int limit) {
+    if (!m_bOpen || !m_hPort.IsValid())
+        return IoResult::Fail(EBADF);
+    if (buf == nullptr || limit <= 0)
+        return IoResult::Done(0);
     for (;;) {
-        const ssize_t n = read(m_hPort, buf, static_cast<size_t>(limit));
+        const ssize_t n = read(m_hPort.Get(), buf, static_cast<size_t>(limit));
         if (n > 0)
-            return static_cast<int>(n);
+            return IoResult::Done(static_cast<int>(n));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return 0;
+            return IoResult::Pending();
         // Non-blocking, an empty line is EAGAIN: end of file (a hung-up line) and errors
         // such as EIO (a pseudo-terminal whose other end closed, a device unplugged)
         // mean the device has gone.
         m_bGone = 1;
-        return 0;
+        return IoResult::Ended(n < 0 ? errno : 0);
     }
 }
 
 void CSerialPort::SetReadinessThreshold(int bytes) {
     bytes = std::clamp(bytes, 1, kMaxReadinessThreshold);
-    if (!m_bOpen || m_hPort < 0 || bytes == m_readinessThreshold)
+    if (!m_bOpen || !m_hPort.IsValid() || bytes == m_readinessThreshold)
         return;
     // Readiness honours VMIN while VTIME is 0, as Open leaves it; a non-blocking read
     // ignores both. A driver is not set up again for a change of the control characters
     // alone, so the line's bytes are never disturbed.
     termios t;
-    if (tcgetattr(m_hPort, &t) != 0)
+    if (tcgetattr(m_hPort.Get(), &t) != 0)
         return;
     t.c_cc[VMIN] = static_cast<cc_t>(bytes);
-    if (tcsetattr(m_hPort, TCSANOW, &t) == 0)
+    if (tcsetattr(m_hPort.Get(), TCSANOW, &t) == 0)
         m_readinessThreshold = bytes;
 }
 
 bool CSerialPort::ReadByLines() {
-    if (!m_bOpen || m_hPort < 0)
+    if (!m_bOpen || !m_hPort.IsValid())
         return false;
     termios t;
-    if (tcgetattr(m_hPort, &t) != 0)
+    if (tcgetattr(m_hPort.Get(), &t) != 0)
         return false;
     t.c_lflag |= ICANON;
     t.c_lflag &= ~(IEXTEN | ISIG | ECHO | ECHOE | ECHOK | ECHONL);
@@ -217,15 +210,26 @@ bool CSerialPort::ReadByLines() {
     for (const int special : {VEOF, VEOL, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT, VDISCARD,
                               VINTR, VQUIT, VSUSP, VSTART, VSTOP})
         t.c_cc[special] = _POSIX_VDISABLE;
-    if (tcsetattr(m_hPort, TCSANOW, &t) != 0)
+    if (tcsetattr(m_hPort.Get(), TCSANOW, &t) != 0)
         return false;
     termios got;
-    return tcgetattr(m_hPort, &got) == 0 && (got.c_lflag & ICANON) != 0;
+    return tcgetattr(m_hPort.Get(), &got) == 0 && (got.c_lflag & ICANON) != 0;
 }
 
-int CSerialPort::Write(const void* buf, int n) {
-    if (!m_bOpen || m_hPort < 0 || buf == nullptr || n <= 0)
-        return 0;
-    const ssize_t written = write(m_hPort, buf, static_cast<size_t>(n));
-    return written > 0 ? static_cast<int>(written) : 0;
+int CSerialPort::Write(const void* buf, int n, IoResult* pResult) {
+    IoResult result = IoResult::Fail(EBADF);
+    if (m_bOpen && m_hPort.IsValid()) {
+        const ssize_t written =
+            buf == nullptr || n <= 0 ? 0 : write(m_hPort.Get(), buf, static_cast<size_t>(n));
+        if (written >= 0)
+            result = written < n ? IoResult::Pending(static_cast<int>(written))
+                                 : IoResult::Done(static_cast<int>(written));
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            result = IoResult::Pending(0, errno);
+        else
+            result = IoResult::Fail(errno);
+    }
+    if (pResult != nullptr)
+        *pResult = result;
+    return result.count;
 }

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "comm/fd.h"
+#include "comm/ioresult.h"
+
 class CSerialPort {
 public:
     CSerialPort();
@@ -36,10 +39,14 @@ public:
     // Bytes written and not yet sent on the line; 0 when not open.
     int BytesQueuedOut();
     // Delivers at most `limit` bytes that have already arrived, in one read of the
-    // descriptor; 0 when none are queued, the port is not open, the device has gone or
-    // the read fails. Never waits. A device that has gone (end of file, hang-up, I/O
-    // error) also sets IsGone().
-    int Read(void* buf, int limit);
+    // descriptor, and returns their count: 0 when none are queued, the port is not open or
+    // the device has gone. Never waits. `*pResult` (when given) says which: Ok with the
+    // count (0 for a limit of 0); WouldBlock when nothing has arrived; Closed when the
+    // device has gone (an end of file or a hang-up, or an error such as EIO from a
+    // pseudo-terminal whose other end closed or a device unplugged, its number in error);
+    // Failed (EBADF) when the port is not open. The port stays open after the device has
+    // gone, and reads Closed, until its owner closes it; IsGone() says so meanwhile.
+    int Read(void* buf, int limit, IoResult* pResult = nullptr);
     // Readiness (a readiness watch, poll) reports the open port readable only once
     // `bytes` have arrived (clamped to 1..kMaxReadinessThreshold), or when the line hangs
     // up; Read still delivers whatever there is. A reader that knows how many bytes it
@@ -61,18 +68,19 @@ public:
     bool ReadByLines();
     // Hands `n` bytes to the driver without waiting for the transmission; returns the
     // count the driver took (possibly fewer than n), 0 when not open or on failure.
-    // The bytes are copied before the call returns.
-    int Write(const void* buf, int n);
+    // The bytes are copied before the call returns. `*pResult` (when given): Ok with the
+    // count; WouldBlock when the driver's queue is full (with the count it took, if any);
+    // Failed with the error number of the write (EBADF when the port is not open).
+    int Write(const void* buf, int n, IoResult* pResult = nullptr);
 
     bool IsOpen() const { return m_bOpen != 0; }
-    // True once a read found the device gone; cleared by Close. The port stays open (and
-    // reads 0) until its owner closes it.
+    // True once a read found the device gone; cleared by Close.
     bool IsGone() const { return m_bGone != 0; }
     // Why the last Open failed, for the operator (for example "cannot open
     // /dev/ttyS0: No such file or directory"); empty after a successful Open.
     const std::string& OpenError() const { return m_openError; }
     // The open descriptor, for a readiness watch; -1 when closed.
-    int Fd() const { return m_hPort; }
+    int Fd() const { return m_hPort.Get(); }
 
     // Process-wide: the folder in which port N is the device COM<N>; empty for the
     // conventional /dev/ttyS<N-1> names.
@@ -83,8 +91,10 @@ public:
 private:
     // Records why Open failed; returns 0, Open's failure.
     int Refuse(std::string why);
+    // One read, as Read describes it.
+    IoResult ReadSome(void* buf, int limit);
 
-    int m_hPort;  // descriptor, -1 when closed
+    CFd m_hPort;  // the open device; none when closed
     int m_bOpen;
     int m_bGone;
     int m_readinessThreshold = 1;

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-size_t WriteAll(int fd, const void* bytes, size_t n, WriteFn write) {
+IoResult WriteAll(int fd, const void* bytes, size_t n, WriteFn write) {
     const char* p = static_cast<const char*>(bytes);
     size_t written = 0;
     while (written < n) {
@@ -12,10 +12,10 @@ size_t WriteAll(int fd, const void* bytes, size_t n, WriteFn write) {
         } else if (r < 0 && errno == EINTR) {
             continue;
         } else {
-            if (r == 0)
-                errno = EIO;
-            break;
+            IoResult failed = IoResult::Fail(r == 0 ? EIO : errno);
+            failed.count = static_cast<int>(written);
+            return failed;
         }
     }
-    return written;
+    return IoResult::Done(static_cast<int>(written));
 }

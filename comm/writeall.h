@@ -6,10 +6,13 @@
 
 #include <cstddef>
 
-// write(2) or a stand-in with its contract, for tests.
+#include "comm/ioresult.h"
+
+// write(2) or a stand-in with its contract (the count, or -1 with errno set), for tests.
 using WriteFn = ssize_t (*)(int fd, const void* bytes, size_t n);
 
 // Writes the n bytes at `bytes` to `fd`, going on after interrupts and short writes.
-// Returns how many were written: n, or fewer when a write failed, errno then saying why
-// (EIO when a write took nothing and gave no reason). Waits as write(2) does.
-size_t WriteAll(int fd, const void* bytes, size_t n, WriteFn write);
+// Ok with the count n; or Failed with the count written before the write that failed and
+// that write's error number (EIO when a write took nothing and gave no reason). Waits as
+// write(2) does.
+IoResult WriteAll(int fd, const void* bytes, size_t n, WriteFn write);

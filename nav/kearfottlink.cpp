@@ -31,12 +31,16 @@ void CKearfottLink::SetReadFunction(ReadFn read) {
 int CKearfottLink::ReadFrames(CSerialPort& port) {
     uint8_t bytes[kPollBytes];
     int got = 0;
+    m_readError = 0;
     if (m_read) {
         got = m_read(bytes, kPollBytes);
     } else {
-        got = port.Read(bytes, kPollBytes);
-        if (got == 0 && port.IsGone())
+        IoResult read;
+        got = port.Read(bytes, kPollBytes, &read);
+        if (read.status == EIo::Closed) {
             got = -1;
+            m_readError = read.error;
+        }
     }
     if (got > 0) {
         m_framer.Feed(bytes, static_cast<size_t>(got), *this);
@@ -68,7 +72,12 @@ void CKearfottLink::OnBadChecksum(const KearfottMsg& msg) {
 
 void CKearfottLink::OnCutFrame(int got, int expected) {
     DiagOut("only read %d bytes, expected %d bytes\n", got, expected);
-    DiagPerror("readNChars");
+    // The reason is the failed read's own; a hung-up line reads as an end of file and
+    // gives none.
+    if (m_readError != 0)
+        DiagPerror("readNChars", m_readError);
+    else
+        DiagErr("readNChars: end of file\n");
 }
 
 int CKearfottLink::ComputeChecksum(const KearfottMsg& msg) const {
@@ -154,11 +163,11 @@ void CKearfottLink::ClearData() {
     m_bMsg7Pending = 0;
 }
 
-int CKearfottLink::SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon, int bDepthValid,
-                                        double depth, int bSalinityValid, double salinity,
-                                        int bGpsAid, int bDopAid, int bDopPing) {
+int CKearfottLink::SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon,
+                                        int bDepthValid, double depth, int bSalinityValid,
+                                        double salinity, int bGpsAid, int bDopAid, int bDopPing) {
     return SendOpInputMsg(port, MakeOpInput(m_opInput, bPosValid, lat, lon, bDepthValid, depth,
-                                      bSalinityValid, salinity, bGpsAid, bDopAid, bDopPing));
+                                            bSalinityValid, salinity, bGpsAid, bDopAid, bDopPing));
 }
 
 int CKearfottLink::SendOpInputMsg(CSerialPort& port, const OpInput& in) {

@@ -65,8 +65,8 @@ public:
     }
     // How the link takes bytes from its line: at most `limit` bytes that have arrived into
     // `buf`; 0 when none have (or the port is closed), -1 when the line's device has gone.
-    // By default one read of the port (CSerialPort::Read, and IsGone after a read of
-    // nothing); a test or a fuzz target hands out bytes of its own instead.
+    // By default one read of the port (CSerialPort::Read, whose result says when the
+    // device has gone); a test or a fuzz target hands out bytes of its own instead.
     using ReadFn = std::function<int(uint8_t* buf, int limit)>;
     // Replaces the port's reads; an empty function restores them. Writes and the readiness
     // threshold still go to the port.
@@ -91,9 +91,9 @@ public:
 
     // Fills m_opInput from the aiding values and command flags (see MakeOpInput) and
     // sends message ID 4 on `port`; returns 1.
-    int SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon, int bDepthValid, double depth,
-                             int bSalinityValid, double salinity, int bGpsAid, int bDopAid,
-                             int bDopPing);
+    int SendOperationalInput(CSerialPort& port, int bPosValid, double lat, double lon,
+                             int bDepthValid, double depth, int bSalinityValid, double salinity,
+                             int bGpsAid, int bDopAid, int bDopPing);
     // Copies `in` into m_opInput and sends it as message ID 4 on `port`; returns 1.
     int SendOpInputMsg(CSerialPort& port, const OpInput& in);
 
@@ -133,6 +133,9 @@ private:
     int ReadFrames(CSerialPort& port);
 
     ReadFn m_read;
+    // The error number of the read that found the line gone, for the report of a frame it
+    // cut; 0 for an end of file, or a line gone that gave none.
+    int m_readError = 0;
     CRawLog m_rawLog;
     CKearfottFramer m_framer;
     // The frames accepted by one Poll, back to back as on the wire for the raw log, the

@@ -105,14 +105,14 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
         return 0;
 
     const Clock::time_point now = m_now();
-    if (m_fd < 0 && (now < m_nextRetry || !Open(now))) {
+    if (!m_fd.IsValid() && (now < m_nextRetry || !Open(now))) {
         Lose(frameCount);
         return 0;
     }
 
-    const size_t written = WriteAll(m_fd, bytes, n, m_write);
-    const int err = written < n ? errno : 0;
-    if (err == 0) {
+    const IoResult io = WriteAll(m_fd.Get(), bytes, n, m_write);
+    const size_t written = static_cast<size_t>(io.count);
+    if (io.IsOk()) {
         m_logged += frameCount;
         m_sinceCheck += frameCount;
         if (m_problemKind != EProblem::None)
@@ -127,9 +127,9 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
         wholeBytes += frameLengths[whole];
         ++whole;
     }
-    std::string reason = std::strerror(err);
+    std::string reason = std::strerror(io.error);
     if (written > wholeBytes) {
-        const std::string why = CutOff(m_fd, static_cast<off_t>(written - wholeBytes));
+        const std::string why = CutOff(m_fd.Get(), static_cast<off_t>(written - wholeBytes));
         if (!why.empty())
             reason += "; the frame written in part could not be cut off: " + why;
     }
@@ -148,7 +148,7 @@ int CRawLog::Append(const uint8_t* bytes, size_t n, const uint16_t* frameLengths
 void CRawLog::Retry(Clock::time_point now) {
     if (!m_bStarted)
         return;
-    if (m_fd >= 0) {
+    if (m_fd.IsValid()) {
         if (LetGoIfMoved("opening the path again"))
             Open(now);
         return;
@@ -158,7 +158,7 @@ void CRawLog::Retry(Clock::time_point now) {
 }
 
 bool CRawLog::LetGoIfMoved(const char* then) {
-    const EPlace place = PlaceOf(m_fd, m_path);
+    const EPlace place = PlaceOf(m_fd.Get(), m_path);
     if (place == EPlace::Unknown)
         return false;
     if (place == EPlace::InPlace) {
@@ -180,19 +180,18 @@ bool CRawLog::LetGoIfMoved(const char* then) {
 }
 
 bool CRawLog::Open(Clock::time_point now) {
-    const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    CFd fd(open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.IsValid()) {
         Fail(EProblem::Open, std::strerror(errno), now);
         return false;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        close(fd);
         Fail(EProblem::Open, err == EWOULDBLOCK ? "locked by another console" : std::strerror(err),
              now);
         return false;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_sinceCheck = 0;
     // After a write failure the log is not working again until a write goes through.
     if (m_problemKind == EProblem::Open)
@@ -201,9 +200,7 @@ bool CRawLog::Open(Clock::time_point now) {
 }
 
 void CRawLog::Close() {
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    m_fd.Reset();
 }
 
 void CRawLog::Fail(EProblem kind, const std::string& reason, Clock::time_point now) {

@@ -44,6 +44,7 @@
 #include <functional>
 #include <string>
 
+#include "comm/fd.h"
 #include "comm/writeall.h"
 
 class CRawLog {
@@ -63,8 +64,7 @@ public:
     // later opens use the absolute path) for appending, created when missing; with
     // bOpenNow false, not before Start. An empty `now` is the steady clock; an empty `say`
     // writes to standard error through the diagnostic output.
-    explicit CRawLog(const std::string& path, NowFn now = {}, SayFn say = {},
-                     bool bOpenNow = true);
+    explicit CRawLog(const std::string& path, NowFn now = {}, SayFn say = {}, bool bOpenNow = true);
     // Closes the log, which releases its lock; says how many frames were not logged, when
     // any were not.
     ~CRawLog();
@@ -132,7 +132,7 @@ private:
     NowFn m_now;
     SayFn m_say;
     WriteFn m_write;
-    int m_fd = -1;
+    CFd m_fd;
     EProblem m_problemKind = EProblem::None;
     std::string m_problem;
     Clock::time_point m_nextRetry{};

@@ -14,14 +14,13 @@ DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth) 
     return msg;
 }
 
-int Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
+IoResult Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth) {
     const DatDepthMsg msg = Build3DatDepthMsg(temperature, salinity, depth);
-    const int sent = sock.Send(msg.data(), static_cast<int>(msg.size()));
-    if (sent == static_cast<int>(msg.size()))
-        return sent;
+    IoResult sent;
+    sock.Send(msg.data(), static_cast<int>(msg.size()), -1, 0, &sent);
     // The unit cuts its stream into 27-byte messages: after a message that went out in
     // part, every later one would be read out of step.
-    if (sent >= 0)
+    if (sent.status == EIo::WouldBlock && sent.count > 0)
         sock.Close();
-    return -1;
+    return sent;
 }

@@ -17,6 +17,8 @@ DatDepthMsg Build3DatDepthMsg(float temperature, double salinity, double depth);
 // One Send of the whole message on `sock`'s own connection. A refused send (not ready)
 // sends nothing; a failed one closes `sock`, so later messages are refused until it is
 // opened again. A send that takes only part of the message (a full connection) closes
-// `sock` as well: the part already sent is the last thing the unit receives. Returns
-// kDatDepthMsgBytes when the whole message went out, else -1.
-int Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth);
+// `sock` as well: the part already sent is the last thing the unit receives. Returns the
+// send's result: Ok with kDatDepthMsgBytes when the whole message went out; WouldBlock
+// with the count of a part (error 0), or with EAGAIN when nothing went; Closed or Failed
+// with the send's error number; Failed (ENOTCONN) when `sock` was not ready.
+IoResult Send3DatDepthMsg(CNetSocket& sock, float temperature, double salinity, double depth);

@@ -25,8 +25,11 @@ int BuildPoseLine(const PoseOffset& offset, const NavData& nav, double depth, ch
     return FormatPoseLine(values, out, size);
 }
 
-int SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav, double depth) {
+IoResult SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav,
+                      double depth) {
     char line[kPoseLineMax + 1];
     const int length = BuildPoseLine(offset, nav, depth, line, sizeof line);
-    return sock.SendTo(line, length, 0);
+    IoResult sent;
+    sock.SendTo(line, length, 0, &sent);
+    return sent;
 }

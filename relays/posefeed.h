@@ -42,6 +42,7 @@ int BuildPoseLine(const PoseOffset& offset, const NavData& nav, double depth, ch
                   size_t size);
 
 // BuildPoseLine, then the line's characters (no terminating zero) as one datagram on
-// `sock`; a failed send is left to the socket's own diagnostic. Returns what the socket's
-// SendTo returned: the count sent, or negative.
-int SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav, double depth);
+// `sock`; a failed send is left to the socket's own diagnostic. Returns the result of the
+// socket's SendTo: Ok with the count sent, or Failed with its error number (ENOTCONN when
+// `sock` was not ready).
+IoResult SendPoseLine(CNetSocket& sock, const PoseOffset& offset, const NavData& nav, double depth);

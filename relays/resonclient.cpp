@@ -18,7 +18,9 @@ bool CResonClient::RetryOpen() {
     if (IsReady() || m_attempts >= kOpenAttempts)
         return IsReady();
     ++m_attempts;
-    m_pSocket->OpenDatagramClient(m_port, m_address.c_str(), AF_INET);
+    IoResult opened;
+    if (m_pSocket->OpenDatagramClient(m_port, m_address.c_str(), AF_INET, &opened) < 0)
+        m_lastOpenError = opened.error;
     return IsReady();
 }
 
@@ -28,7 +30,10 @@ int CResonClient::SendRecord(int recordType, const void* payload) {
         BuildResonDatagram(datagram, sizeof datagram, recordType, payload, m_pClock());
     if (length < 0)
         return -1;
-    if (m_pSocket->SendTo(datagram, length, 0) == length)
+    IoResult sent;
+    if (m_pSocket->SendTo(datagram, length, 0, &sent) == length)
         ++m_sent;
+    else if (IsReady())  // a failed send leaves the sender ready; a refused one was not
+        m_lastSendError = sent.error;
     return 0;
 }

@@ -39,9 +39,10 @@ public:
     bool IsReady() const { return m_pSocket->IsReady(); }
     // True while the sonar host's datagrams are failing (see CNetSocket::IsSendFailing).
     bool IsSendFailing() const { return m_pSocket->IsSendFailing(); }
-    // The errno of the last failed send, and of the last failed open.
-    int LastSendError() const { return m_pSocket->LastSendError(); }
-    int LastOpenError() const { return m_pSocket->LastConnectError(); }
+    // The error number of the last failed send, and of the last failed open; 0 while none
+    // has failed.
+    int LastSendError() const { return m_lastSendError; }
+    int LastOpenError() const { return m_lastOpenError; }
     // The sonar host as "a.b.c.d:port", for what is said.
     std::string Peer() const { return m_address + ":" + std::to_string(m_port); }
     // Datagrams handed to the socket and sent, since the client was made.
@@ -54,4 +55,6 @@ private:
     int m_port;
     int m_attempts = 0;
     long long m_sent = 0;
+    int m_lastSendError = 0;
+    int m_lastOpenError = 0;
 };

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 #include "sim/simoptions.h"
 #include "sim/simreport.h"
 #include "sim/simulator.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 
 class CPtyLine {
 public:

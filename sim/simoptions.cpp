@@ -1,18 +1,16 @@
 #include "sim/simoptions.h"
 
-#include <arpa/inet.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 
+#include "comm/ipv4.h"
+
 bool IsLoopbackAddress(const std::string& text) {
-    in_addr a{};
-    if (::inet_pton(AF_INET, text.c_str(), &a) != 1)
-        return false;
-    return (ntohl(a.s_addr) >> 24) == 127;
+    uint32_t address = 0;
+    return ParseDottedIpv4(text, &address) && (address >> 24) == 127;
 }
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "sim/ipv4address.h"
+#include "comm/ipv4.h"
 
 namespace {
 constexpr size_t kMaxPending = 1 << 20;
@@ -15,8 +16,10 @@ constexpr size_t kMaxPending = 1 << 20;
 
 bool CTcpServer::Listen(const std::string& address, int port, std::string& error) {
     sockaddr_in sa;
-    if (!MakeIpv4Address(address, port, sa, error))
+    if (!ParseIpv4SocketAddress(address, static_cast<uint16_t>(port), &sa)) {
+        error = address + ": not a dotted IPv4 address";
         return false;
+    }
     m_listen.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const int on = 1;
     ::setsockopt(m_listen.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -31,11 +34,7 @@ bool CTcpServer::Listen(const std::string& address, int port, std::string& error
 }
 
 int CTcpServer::Port() const {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getsockname(m_listen.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        return -1;
-    return ntohs(sa.sin_port);
+    return BoundIpv4Port(m_listen.Get());
 }
 
 bool CTcpServer::Accept() {
@@ -46,6 +45,11 @@ bool CTcpServer::Accept() {
     m_pending.clear();
     ++m_accepted;
     return true;
+}
+
+CFd CTcpServer::TakeClient() {
+    m_pending.clear();
+    return std::move(m_client);
 }
 
 void CTcpServer::DropClient() {

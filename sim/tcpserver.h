@@ -1,6 +1,7 @@
 // CTcpServer: a device's TCP service that serves one client at a time. A new connection
 // replaces the current one, as a sensor's serial-to-network bridge does when the console
-// reconnects. Nothing here waits: sockets are non-blocking.
+// reconnects. Nothing here waits: sockets are non-blocking. The simulator's peers and the
+// tests' (tests/peers/servers.h) listen through it.
 #pragma once
 
 #include <sys/types.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 
 class CTcpServer {
 public:
@@ -26,6 +27,9 @@ public:
     // Takes a waiting connection in place of the current client; false when none waits.
     bool Accept();
     void DropClient();
+    // Hands the current client's connection (non-blocking) to the caller, who serves it
+    // from then on; the server has no client afterwards. Invalid when there is none.
+    CFd TakeClient();
 
     // Queues `n` bytes for the client and sends what the socket takes now; the rest goes
     // out on later calls, in order. A client that has gone, or that has let more than

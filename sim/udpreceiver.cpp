@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sim/ipv4address.h"
+#include "comm/ipv4.h"
 
 bool CUdpReceiver::Bind(const std::string& address, int port, std::string& error) {
     sockaddr_in sa;
-    if (!MakeIpv4Address(address, port, sa, error))
+    if (!ParseIpv4SocketAddress(address, static_cast<uint16_t>(port), &sa)) {
+        error = address + ": not a dotted IPv4 address";
         return false;
+    }
     m_fd.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!m_fd.IsValid() || ::bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         error = "UDP " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
@@ -19,6 +21,10 @@ bool CUdpReceiver::Bind(const std::string& address, int port, std::string& error
         return false;
     }
     return true;
+}
+
+int CUdpReceiver::Port() const {
+    return BoundIpv4Port(m_fd.Get());
 }
 
 ssize_t CUdpReceiver::Receive(void* buf, size_t n) {

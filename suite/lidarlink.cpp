@@ -1,6 +1,5 @@
 #include "suite/lidarlink.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "relays/datdepthmsg.h"
@@ -17,7 +16,8 @@ CLidarLink::CLidarLink(IReactor& reactor, NowFn now, std::function<void()> onRea
     : m_now(std::move(now)),
       m_health(LinkFacts(ELink::Lidar).units, false),
       // The unit only receives: once connected there is nothing to start.
-      m_link("lidar unit", m_health, reactor, m_now, [] {}, std::move(onReadable)) {}
+      m_link(
+          "lidar unit", m_health, reactor, m_now, [] {}, std::move(onReadable)) {}
 
 void CLidarLink::Open(const std::string& address) {
     m_link.Open(address, kLidarPort, m_now());
@@ -33,12 +33,13 @@ void CLidarLink::Serve() {
 void CLidarLink::Send(float temperature, double salinity, double depth) {
     if (!m_link.IsConnected())
         return;
-    errno = 0;
-    if (Send3DatDepthMsg(*m_link.Socket(), temperature, salinity, depth) > 0) {
+    const IoResult sent = Send3DatDepthMsg(*m_link.Socket(), temperature, salinity, depth);
+    if (sent.IsOk()) {
         m_health.Delivered(m_now());
         return;
     }
     // A failed send has closed the socket: the unit is gone, or cannot keep up.
-    const std::string why = errno != 0 ? std::strerror(errno) : "it took only part of a message";
+    const std::string why =
+        sent.error != 0 ? std::strerror(sent.error) : "it took only part of a message";
     m_link.Lost(m_now(), "a message could not be sent: " + why);
 }

@@ -42,10 +42,11 @@ void CNmeaLink::Open() {
     std::string why;
     for (const NmeaDestination& to : m_settings.nmeaOut) {
         auto pSock = std::make_unique<CNetSocket>();
-        pSock->OpenDatagramClient(to.port, to.address.c_str(), AF_INET);
+        IoResult opened;
+        pSock->OpenDatagramClient(to.port, to.address.c_str(), AF_INET, &opened);
         if (!pSock->IsReady()) {
             why = to.address + ":" + std::to_string(to.port) +
-                  ": cannot open a datagram socket: " + std::strerror(pSock->LastConnectError());
+                  ": cannot open a datagram socket: " + std::strerror(opened.error);
             DiagErr("tarvel: chart output %s\n", why.c_str());
         }
         m_sockets.push_back(std::move(pSock));
@@ -63,8 +64,9 @@ void CNmeaLink::Open() {
 
 void CNmeaLink::ServeLine() {
     char bytes[kDrainBytes];
-    const int got = m_line.Port().Read(bytes, sizeof bytes);
-    if (got == 0 && m_line.Port().IsGone())
+    IoResult read;
+    m_line.Port().Read(bytes, sizeof bytes, &read);
+    if (read.status == EIo::Closed)
         m_line.Lost(m_now(), "the device has gone");
 }
 
@@ -82,8 +84,8 @@ void CNmeaLink::OnNav(const NavData& nav, const RawNav& raw) {
     const UtcTime console = m_utc();
     NmeaContext context;
     if (m_settings.bNmeaConsoleTime) {
-        context.secondsOfDay =
-            console.hour * 3600.0 + console.minute * 60.0 + console.second + console.millisecond / 1000.0;
+        context.secondsOfDay = console.hour * 3600.0 + console.minute * 60.0 + console.second +
+                               console.millisecond / 1000.0;
     } else {
         // The navigator's count, in 1/16384 s: the float of the record would round away
         // the hundredths late in the day.
@@ -110,11 +112,12 @@ void CNmeaLink::Send(const NmeaBatch& batch) {
     for (const auto& pSock : m_sockets) {
         if (!pSock->IsReady())
             continue;
-        if (pSock->SendTo(batch.text, length, 0) == length) {
+        IoResult result;
+        if (pSock->SendTo(batch.text, length, 0, &result) == length) {
             ++sent;
         } else {
             ++failed;
-            why = pSock->Peer() + ": " + std::strerror(pSock->LastSendError());
+            why = pSock->Peer() + ": " + std::strerror(result.error);
         }
     }
     CSerialPort& port = m_line.Port();

@@ -32,16 +32,13 @@ private:
     std::shared_ptr<SWatch> m_pEntry;
 };
 
-CPollReactor::CPollReactor() {
-    m_fdTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_fdTimer < 0)
+CPollReactor::CPollReactor()
+    : m_fdTimer(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (!m_fdTimer.IsValid())
         m_timerError = errno;
 }
 
-CPollReactor::~CPollReactor() {
-    if (m_fdTimer >= 0)
-        close(m_fdTimer);
-}
+CPollReactor::~CPollReactor() = default;
 
 std::unique_ptr<IWatch> CPollReactor::Watch(int fd, EReadiness readiness,
                                             std::function<void()> onReady) {
@@ -60,9 +57,9 @@ void CPollReactor::StartTicks(int periodMs, ITickSink& sink) {
 
 void CPollReactor::StopTicks() {
     m_pTicks.reset();
-    if (m_fdTimer >= 0) {
+    if (m_fdTimer.IsValid()) {
         const itimerspec disarmed{};
-        timerfd_settime(m_fdTimer, 0, &disarmed, nullptr);
+        timerfd_settime(m_fdTimer.Get(), 0, &disarmed, nullptr);
     }
 }
 
@@ -74,7 +71,7 @@ void CPollReactor::RecheckTicks() {
 // The grid's times are the steady clock's, which is CLOCK_MONOTONIC on Linux: the timer
 // is set to the grid's own time point, so no rounding or drift comes between them.
 void CPollReactor::ArmTimer(Clock::time_point due) {
-    if (m_fdTimer < 0)
+    if (!m_fdTimer.IsValid())
         return;  // said by Error() when the reactor was made
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch());
     itimerspec spec{};
@@ -82,7 +79,7 @@ void CPollReactor::ArmTimer(Clock::time_point due) {
     spec.it_value.tv_nsec = static_cast<long>(ns.count() % 1000000000);
     if (ns.count() <= 0)
         spec.it_value.tv_nsec = 1;  // an all-zero time would disarm; this one is past
-    if (timerfd_settime(m_fdTimer, TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
+    if (timerfd_settime(m_fdTimer.Get(), TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
         DiagErr("tarvel: tick timer: %s\n", std::strerror(errno));
 }
 
@@ -141,7 +138,7 @@ void CPollReactor::Pass(int timeoutMs) {
     m_pollFds.clear();
     for (const auto& pWatch : m_watches) m_pollFds.push_back({pWatch->fd, pWatch->events, 0});
     const size_t watchCount = m_pollFds.size();
-    m_pollFds.push_back({m_fdTimer, POLLIN, 0});
+    m_pollFds.push_back({m_fdTimer.Get(), POLLIN, 0});
 
     const int ready = poll(m_pollFds.data(), m_pollFds.size(), timeoutMs);
     if (ready < 0) {
@@ -179,7 +176,7 @@ void CPollReactor::Pass(int timeoutMs) {
 void CPollReactor::ServeTimer() {
     uint64_t expirations;
     // Nothing to read when a callback of this pass re-armed or stopped the timer.
-    if (read(m_fdTimer, &expirations, sizeof expirations) != sizeof expirations)
+    if (read(m_fdTimer.Get(), &expirations, sizeof expirations) != sizeof expirations)
         return;
     if (m_pTicks)
         m_pTicks->Fire(Clock::now());

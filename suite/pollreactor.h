@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "comm/fd.h"
 #include "suite/reactor.h"
 #include "suite/terminationsignals.h"
 #include "suite/tickgriddriver.h"
@@ -71,7 +72,7 @@ private:
     void ArmTimer(CTickGridDriver::Clock::time_point due);
     std::optional<int> TakeQuit();
 
-    int m_fdTimer = -1;
+    CFd m_fdTimer;
     int m_timerError = 0;
     std::unique_ptr<CTickGridDriver> m_pTicks;
     // Every watch made, in the order made; a destroyed one is dropped at the next pass.

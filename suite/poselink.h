@@ -37,4 +37,5 @@ private:
     NowFn m_now;
     CLinkHealth m_health;
     std::unique_ptr<CNetSocket> m_pSock;
+    int m_sendError = 0;  // the error number of the last failed send
 };

@@ -24,8 +24,8 @@ CPositionLink::CPositionLink(IReactor& reactor, NowFn now, std::function<void()>
       m_line("position line", kWinfrogFormat, m_health, reactor, std::move(onReadable)) {}
 
 void CPositionLink::Open(int portNumber, const std::string& device) {
-    const bool bOpened = device.empty() ? m_line.Open(portNumber, m_now())
-                                        : m_line.OpenDevice(device, m_now());
+    const bool bOpened =
+        device.empty() ? m_line.Open(portNumber, m_now()) : m_line.OpenDevice(device, m_now());
     if (bOpened) {
         m_bOpened = true;
         m_feed.Reset();
@@ -39,9 +39,10 @@ int CPositionLink::Serve() {
     char bytes[kPollBytes];
     int sentences = 0;
     for (int reads = 0, taken = 0; reads < kReadsPerWake && taken < kPollBytes; ++reads) {
-        const int got = m_line.Port().Read(bytes, sizeof bytes);
+        IoResult read;
+        const int got = m_line.Port().Read(bytes, sizeof bytes, &read);
         if (got == 0) {
-            if (m_line.Port().IsGone()) {
+            if (read.status == EIo::Closed) {
                 m_feed.Reset();
                 m_line.Lost(m_now(), "the device has gone");
             }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "comm/echotext.h"
+#include "comm/fd.h"
 #include "comm/writeall.h"
 #include "nav/rawlog.h"
 
@@ -110,23 +111,29 @@ std::string WriteFileAtomically(const std::string& path, const std::string& text
     // would make it the owner's alone. O_EXCL with a name of this process's own keeps
     // another writer's file (or a planted link) from being taken over.
     std::string temporary;
-    int fd = -1;
+    CFd fd;
     int err = EEXIST;
-    for (unsigned attempt = 0; fd < 0 && err == EEXIST && attempt < kTemporaryNameTries;
+    for (unsigned attempt = 0; !fd.IsValid() && err == EEXIST && attempt < kTemporaryNameTries;
          ++attempt) {
         temporary = TemporaryName(path, attempt);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        err = fd < 0 ? errno : 0;
+        fd.Reset(
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        err = fd.IsValid() ? 0 : errno;
     }
-    if (fd < 0)
+    if (!fd.IsValid())
         return std::string("cannot create a file beside it: ") + std::strerror(err);
     std::string failure;
-    if (WriteAll(fd, text.data(), text.size(), ::write) < text.size())
-        failure = std::string("cannot write it: ") + std::strerror(errno);
-    if (close(fd) != 0 && failure.empty())
-        failure = std::string("cannot write it: ") + std::strerror(errno);
-    if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0)
-        failure = std::string("cannot replace it: ") + std::strerror(errno);
+    const IoResult written = WriteAll(fd.Get(), text.data(), text.size(), ::write);
+    if (!written.IsOk())
+        failure = std::string("cannot write it: ") + std::strerror(written.error);
+    // A file system may report a failed write only when the file is closed.
+    const int closeError = fd.Close();
+    if (closeError != 0 && failure.empty())
+        failure = std::string("cannot write it: ") + std::strerror(closeError);
+    if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        failure = std::string("cannot replace it: ") + std::strerror(err);
+    }
     if (!failure.empty())
         unlink(temporary.c_str());
     return failure;

@@ -44,13 +44,13 @@ void CStreamLink::BeginConnect(Clock::time_point now, bool bQuiet) {
     m_pSock = std::make_unique<CNetSocket>();
     m_pSock->SetQuietConnect(bQuiet);
     m_health.Connecting(now);
-    const int begun = m_pSock->BeginStreamClient(m_port, m_address.c_str(), AF_INET);
-    if (begun == 0) {
+    const IoResult begun = m_pSock->BeginStreamClient(m_port, m_address.c_str(), AF_INET);
+    if (begun.status == EIo::Ok) {
         Connected(now);
         return;
     }
-    if (begun < 0) {
-        ConnectFailed(now);
+    if (begun.status != EIo::WouldBlock) {
+        ConnectFailed(now, begun.error);
         return;
     }
     // On loopback the connection is as a rule made before connect() returns; a look
@@ -69,10 +69,11 @@ void CStreamLink::BeginConnect(Clock::time_point now, bool bQuiet) {
 void CStreamLink::EndConnect(Clock::time_point now, bool bTimedOut) {
     m_bConnecting = false;
     StopWatching();
-    if (m_pSock->FinishStreamClient(bTimedOut) == 0) {
+    const IoResult finished = m_pSock->FinishStreamClient(bTimedOut);
+    if (finished.IsOk()) {
         Connected(now);
     } else {
-        ConnectFailed(now);
+        ConnectFailed(now, finished.error);
     }
 }
 
@@ -94,9 +95,9 @@ void CStreamLink::Connected(Clock::time_point now) {
     m_onReady();
 }
 
-void CStreamLink::ConnectFailed(Clock::time_point now) {
+void CStreamLink::ConnectFailed(Clock::time_point now, int error) {
     m_bConnecting = false;
-    const std::string why = std::strerror(m_pSock->LastConnectError());
+    const std::string why = std::strerror(error);
     if (m_bLost || m_bWaiting) {
         // Still away: the loss or the failed press was said, and the error is in the
         // status. A link that never worked stays "connecting" meanwhile.
@@ -156,11 +157,17 @@ void CStreamLink::OnTick(Clock::time_point now) {
 }
 
 int CStreamLink::Receive(char* buf, int size, std::string& why) {
-    const int n = m_pSock->Receive(buf, size);
-    if (n > 0)
-        return n;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return 0;
-    why = n == 0 ? "the peer closed the connection" : std::strerror(errno);
+    IoResult got;
+    const int n = m_pSock->Receive(buf, size, &got);
+    switch (got.status) {
+        case EIo::Ok:
+            return n;
+        case EIo::WouldBlock:
+            return 0;
+        case EIo::Closed:
+        case EIo::Failed:
+            break;
+    }
+    why = got.error != 0 ? std::strerror(got.error) : "the peer closed the connection";
     return -1;
 }

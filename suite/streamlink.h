@@ -81,7 +81,8 @@ private:
     // The connect has finished (writable) or run out of time.
     void EndConnect(Clock::time_point now, bool bTimedOut);
     void Connected(Clock::time_point now);
-    void ConnectFailed(Clock::time_point now);
+    // The connect failed with the error number `error`.
+    void ConnectFailed(Clock::time_point now, int error);
     // The socket goes; the next try is due after the current wait, which then doubles.
     void ScheduleRetry(Clock::time_point now);
     void StopWatching() { m_pWatch.reset(); }

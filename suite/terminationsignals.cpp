@@ -31,9 +31,9 @@ CTerminationSignals::CTerminationSignals() {
         m_error = errno;
         return;
     }
-    m_fdRead = fds[0];
-    m_fdWrite = fds[1];
-    m_fdTakenOver = s_fdSignalWrite.exchange(m_fdWrite);
+    m_fdRead.Reset(fds[0]);
+    m_fdWrite.Reset(fds[1]);
+    m_fdTakenOver = s_fdSignalWrite.exchange(m_fdWrite.Get());
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -47,13 +47,12 @@ CTerminationSignals::~CTerminationSignals() {
         return;
     }
     for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &m_old[i], nullptr);
+    // The pipe closes after this, once the handler no longer writes to it.
     s_fdSignalWrite.store(m_fdTakenOver);
-    close(m_fdRead);
-    close(m_fdWrite);
 }
 
 void CTerminationSignals::Drain() {
     char bytes[64];
-    while (read(m_fdRead, bytes, sizeof bytes) > 0) {
+    while (read(m_fdRead.Get(), bytes, sizeof bytes) > 0) {
     }
 }

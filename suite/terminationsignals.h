@@ -13,6 +13,8 @@
 
 #include <iterator>
 
+#include "comm/fd.h"
+
 class CTerminationSignals {
 public:
     CTerminationSignals();
@@ -23,14 +25,14 @@ public:
     // 0, or the error number from making the pipe: no handler is installed then.
     int Error() const { return m_error; }
     // The pipe's read end, readable while a signal waits to be handled; -1 on an Error().
-    int Fd() const { return m_fdRead; }
+    int Fd() const { return m_fdRead.Get(); }
     // Empties the pipe: signals that arrived together are handled as one.
     void Drain();
 
 private:
     int m_error = 0;
-    int m_fdRead = -1;
-    int m_fdWrite = -1;
+    CFd m_fdRead;
+    CFd m_fdWrite;
     int m_fdTakenOver = -1;  // the write end the handler wrote to before this instance
     // The signals caught, and the handlers they had before.
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

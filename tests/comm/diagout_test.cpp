@@ -102,14 +102,15 @@ private:
 
 TEST(DiagOut, LinesReachTheirStreamsExactlyAndErrnoIsKept) {
     CChild child([] {
-        errno = ECONNREFUSED;
+        // errno holds something else: the line says the error number it is given.
+        errno = EINTR;
         DiagOut("SS: Error, attach to IP address and port failed (errno=%d).\n", 111);
         DiagErr("tarvel: %s\n", "to standard error");
-        DiagPerror("SS");
+        DiagPerror("SS", ECONNREFUSED);
         DiagOut("SS: Attach failed to client stream!\n");
-        DiagPerror("");
-        DiagPerror(nullptr);
-        if (errno != ECONNREFUSED)
+        DiagPerror("", ECONNREFUSED);
+        DiagPerror(nullptr, ECONNREFUSED);
+        if (errno != EINTR)
             return kChildErrnoChanged;
         return DiagFlush(kGuardMs) ? kChildOk : kChildNotFlushed;
     });

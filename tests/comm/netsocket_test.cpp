@@ -15,6 +15,8 @@
 
 #include "comm/diagout.h"
 #include "tests/capture.h"
+#include "tests/peers/servers.h"
+#include "tests/peers/streamclient.h"
 
 namespace {
 
@@ -23,52 +25,21 @@ using testing::internal::CaptureStdout;
 
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1, host order
 
-// A descriptor owned by a test.
-class CFd {
-public:
-    explicit CFd(int fd = -1) : m_fd(fd) {}
-    ~CFd() { Reset(); }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd = -1) {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = fd;
-    }
+using testpeer::CFd;
+using testpeer::CTcpListener;
+using testpeer::CUdpReceiver;
 
-private:
-    int m_fd;
-};
-
-// A socket of `type` bound to an ephemeral port of 127.0.0.1; listening when `backlog`
-// is not negative.
-class CLoopbackPeer {
-public:
-    CLoopbackPeer(int type, int backlog) : m_fd(socket(AF_INET, type, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(kLoopback);
-        socklen_t length = sizeof a;
-        if (bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&a), &length) != 0 ||
-            (backlog >= 0 && listen(m_fd.Get(), backlog) != 0)) {
-            std::abort();
-        }
-        m_port = ntohs(a.sin_port);
-    }
-    int Fd() const { return m_fd.Get(); }
-    int Port() const { return m_port; }
-
-private:
-    CFd m_fd;
-    int m_port = 0;
-};
-
-// Waits (up to 5 s) until `fd` has something to read, an end of stream or an error.
 bool AwaitReadable(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 5000) == 1;
+    return testpeer::WaitReadable(fd);
+}
+
+// A socket bound to an ephemeral port of 127.0.0.1 that listens with the given backlog,
+// or (a negative backlog) a port bound where nobody listens.
+CFd StreamPort(int backlog) {
+    CFd fd = testpeer::BoundSocket(SOCK_STREAM, "127.0.0.1", 0);
+    if (backlog >= 0 && listen(fd.Get(), backlog) != 0)
+        std::abort();
+    return fd;
 }
 
 int OpenDescriptors() {
@@ -77,6 +48,12 @@ int OpenDescriptors() {
     while (readdir(d) != nullptr) ++n;
     closedir(d);
     return n;
+}
+
+void ExpectResult(const IoResult& r, EIo status, int error, int count = 0) {
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.error, error) << std::strerror(r.error);
+    EXPECT_EQ(r.count, count);
 }
 
 void ExpectClosed(const CNetSocket& s) {
@@ -95,41 +72,88 @@ TEST(NetSocket, NewEndpointIsNotReadyAndTouchesNoSocket) {
     CFd a(pair[0]), b(pair[1]);
     CNetSocket s;
     ExpectClosed(s);
-    EXPECT_EQ(s.SendTo("x", 1, 0), -1);
+    IoResult r;
+    EXPECT_EQ(s.SendTo("x", 1, 0, &r), -1);
+    ExpectResult(r, EIo::Failed, ENOTCONN);
     EXPECT_EQ(s.Send("x", 1), -1);
-    EXPECT_EQ(s.Send("x", 1, a.Get()), -1);
+    r = IoResult{};
+    EXPECT_EQ(s.Send("x", 1, a.Get(), 0, &r), -1);
+    ExpectResult(r, EIo::Failed, ENOTCONN);
     char c;
     EXPECT_EQ(recv(b.Get(), &c, 1, 0), -1) << "a refused Send reached the given socket";
+    EXPECT_EQ(s.Receive(&c, 1, &r), -1);
+    ExpectResult(r, EIo::Failed, EBADF);
     EXPECT_EQ(s.Close(), -1);
 }
 
-TEST(NetSocket, ParseAddress) {
+// A dotted quad, and nothing else: no part is carried into the next, no missing part
+// read as 0, no text around the address ignored.
+TEST(NetSocket, ParseAddressTakesDottedQuadsOnly) {
     struct Row {
         const char* name;
         const char* text;
-        uint32_t address;
+        bool bDotted;
+        uint32_t address;  // when dotted
     };
     const Row rows[] = {
-        {"four parts", "10.1.2.3", 0x0A010203},
-        {"three parts", "10.1.2", 0x0A010200},
-        {"one part", "192", 0xC0000000},
-        {"empty", "", 0},
-        {"null", nullptr, 0},
-        {"loopback", "127.0.0.1", kLoopback},
-        {"limited broadcast", "255.255.255.255", 0xFFFFFFFF},
-        {"part above 255 carries, unchecked", "10.1.2.300", 0x0A01032C},
-        {"negative part", "-1.0.0.0", 0xFF000000},
-        {"blanks before parts", " 10. 1.2.3", 0x0A010203},
-        {"stops at an empty part", "10..2.3", 0x0A000000},
-        {"stops at a letter", "10.x.2.3", 0x0A000000},
-        {"trailing text ignored", "10.1.2.3:7000", 0x0A010203},
-        {"huge part stays defined", "99999999999999999999.0.0.1", 0xFF000001},
-        {"longer than 16 characters", "0010.0001.0002.0003", 0x0A010203},
+        {"four parts", "10.1.2.3", true, 0x0A010203},
+        {"loopback", "127.0.0.1", true, kLoopback},
+        {"limited broadcast", "255.255.255.255", true, 0xFFFFFFFF},
+        {"zero", "0.0.0.0", true, 0},
+        {"three parts", "10.1.2", false, 0},
+        {"one part", "192", false, 0},
+        {"empty", "", false, 0},
+        {"null", nullptr, false, 0},
+        {"part above 255", "10.1.2.300", false, 0},
+        {"negative part", "-1.0.0.0", false, 0},
+        {"blanks before parts", " 10. 1.2.3", false, 0},
+        {"empty part", "10..2.3", false, 0},
+        {"letter", "10.x.2.3", false, 0},
+        {"trailing text", "10.1.2.3:7000", false, 0},
+        {"five parts", "10.1.2.3.4", false, 0},
+        {"huge part", "99999999999999999999.0.0.1", false, 0},
+        {"leading zeros", "0010.0001.0002.0003", false, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
-        EXPECT_EQ(s.ParseAddress(r.text), r.address);
+        bool bDotted = !r.bDotted;
+        EXPECT_EQ(s.ParseAddress(r.text, &bDotted), r.address);
+        EXPECT_EQ(bDotted, r.bDotted);
+    }
+}
+
+// The opens refuse an address that is not a dotted quad: nothing is sent anywhere, and
+// what the endpoint held before is closed.
+TEST(NetSocket, OpensRefuseAnAddressThatIsNotADottedQuad) {
+    CTcpListener listener("127.0.0.1", 0);
+    struct Row {
+        const char* name;
+        const char* text;
+        bool bStream;
+    };
+    const Row rows[] = {
+        {"stream, three parts", "127.0.1", true},
+        {"stream, part above 255", "127.0.0.257", true},
+        {"datagram, three parts", "127.0.1", false},
+        {"datagram, trailing text", "127.0.0.1 ", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CNetSocket s;
+        ASSERT_EQ(testpeer::ConnectStreamClient(s, listener.Port()).status, EIo::Ok);
+        ASSERT_TRUE(s.IsReady());
+        CaptureStdout();
+        IoResult opened;
+        if (r.bStream) {
+            opened = s.BeginStreamClient(listener.Port(), r.text, AF_INET);
+        } else {
+            EXPECT_EQ(s.OpenDatagramClient(listener.Port(), r.text, AF_INET, &opened), -1);
+        }
+        EXPECT_EQ(TakeCapturedStdout(),
+                  r.bStream ? "SS: Setting address for connected client stream failed!\n" : "");
+        ExpectResult(opened, EIo::Failed, EINVAL);
+        ExpectClosed(s);
     }
 }
 
@@ -139,11 +163,12 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
         bool bSocket;
         bool bAddress;
         int result;
+        int error;
     };
     const Row rows[] = {
-        {"neither", false, false, -2},
-        {"socket, no address", true, false, -2},
-        {"address, no socket", false, true, -1},
+        {"neither", false, false, -2, EDESTADDRREQ},
+        {"socket, no address", true, false, -2, EDESTADDRREQ},
+        {"address, no socket", false, true, -1, EBADF},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -154,14 +179,16 @@ TEST(NetSocket, AttachNeedsSocketAndAddress) {
         if (r.bAddress)
             s.SetAddress(7000, kLoopback, AF_INET);
         CaptureStdout();
-        EXPECT_EQ(s.Attach(), r.result);
+        IoResult attached;
+        EXPECT_EQ(s.Attach(&attached), r.result);
         EXPECT_EQ(TakeCapturedStdout(), "");
+        ExpectResult(attached, EIo::Failed, r.error);
         EXPECT_EQ(s.IsCreated(), r.bSocket) << "a refused Attach closed the endpoint";
     }
 }
 
 TEST(NetSocket, ReadinessFollowsTypeAndFlags) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     struct Row {
         const char* name;
         void (*setUp)(CNetSocket&, int port);
@@ -238,33 +265,39 @@ TEST(NetSocket, StreamClientConnectsAndNeverWaits) {
     const Row rows[] = {{"address as text", true}, {"address as number", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CTcpListener listener("127.0.0.1", 0);
         CNetSocket s;
         CaptureStdout();
-        const int fd = r.bTextAddress ? s.OpenStreamClient(listener.Port(), "127.0.0.1", AF_INET)
-                                      : s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        ExpectResult(r.bTextAddress ? testpeer::ConnectStreamClient(s, listener.Port())
+                                    : testpeer::ConnectStreamClient(s, listener.Port(), kLoopback),
+                     EIo::Ok, 0);
         EXPECT_EQ(TakeCapturedStdout(), "");
         ASSERT_TRUE(s.IsReady());
-        EXPECT_EQ(fd, s.Handle());
+        const int fd = s.Handle();
         ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "stream client left blocking";
-        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        CFd peer = listener.Accept();
         ASSERT_GE(peer.Get(), 0);
 
         char buf[16];
-        EXPECT_EQ(s.Receive(buf, sizeof buf), -1) << "nothing queued";
+        IoResult r2;
+        EXPECT_EQ(s.Receive(buf, sizeof buf, &r2), -1) << "nothing queued";
+        EXPECT_EQ(r2.status, EIo::WouldBlock);
         ASSERT_EQ(send(peer.Get(), "depth", 5, 0), 5);
         ASSERT_TRUE(AwaitReadable(fd));
-        ASSERT_EQ(s.Receive(buf, sizeof buf), 5);
+        ASSERT_EQ(s.Receive(buf, sizeof buf, &r2), 5);
+        ExpectResult(r2, EIo::Ok, 0, 5);
         EXPECT_EQ(std::string(buf, 5), "depth");
 
-        EXPECT_EQ(s.Send("ctd", 3), 3);
+        EXPECT_EQ(s.Send("ctd", 3, -1, 0, &r2), 3);
+        ExpectResult(r2, EIo::Ok, 0, 3);
         ASSERT_TRUE(AwaitReadable(peer.Get()));
         ASSERT_EQ(recv(peer.Get(), buf, sizeof buf, 0), 3);
         EXPECT_EQ(std::string(buf, 3), "ctd");
 
         peer.Reset();
         ASSERT_TRUE(AwaitReadable(fd));
-        EXPECT_EQ(s.Receive(buf, sizeof buf), 0) << "peer closed";
+        EXPECT_EQ(s.Receive(buf, sizeof buf, &r2), 0) << "peer closed";
+        ExpectResult(r2, EIo::Closed, 0);
         EXPECT_TRUE(s.IsReady()) << "the endpoint does not notice a closed peer";
     }
 }
@@ -276,30 +309,32 @@ bool AwaitWritable(int fd) {
 }
 
 // A connect that is begun and finished later never waits inside a call; the endpoint is
-// ready once it is finished, as OpenStreamClient leaves it.
+// ready once it is finished.
 TEST(NetSocket, StreamClientBegunAndFinishedWithoutWaiting) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     CNetSocket s;
     CaptureStdout();
-    const int begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
-    ASSERT_TRUE(begun == 0 || begun == 1) << begun;
+    const IoResult begun = s.BeginStreamClient(listener.Port(), "127.0.0.1", AF_INET);
+    ASSERT_TRUE(begun.status == EIo::Ok || begun.status == EIo::WouldBlock)
+        << static_cast<int>(begun.status) << " " << std::strerror(begun.error);
     ASSERT_NE(fcntl(s.Handle(), F_GETFL) & O_NONBLOCK, 0) << "the connect must not block";
-    if (begun == 1) {
+    if (begun.status == EIo::WouldBlock) {
         EXPECT_FALSE(s.IsReady()) << "not ready while connecting";
         ASSERT_TRUE(AwaitWritable(s.Handle()));
-        EXPECT_EQ(s.FinishStreamClient(false), 0);
+        ExpectResult(s.FinishStreamClient(false), EIo::Ok, 0);
     }
     EXPECT_EQ(TakeCapturedStdout(), "");
     EXPECT_TRUE(s.IsReady());
-    CFd peer(accept(listener.Fd(), nullptr, nullptr));
+    CFd peer = listener.Accept();
     EXPECT_GE(peer.Get(), 0);
 }
 
 // However a connect fails (refused, or out of time: a listener whose one accept slot is
-// taken and nobody accepts, so the kernel drops the SYN), the same two lines are printed,
-// or none when quiet, and the endpoint is closed.
-TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
-    enum EWay { kBlocking, kBegunAndFinished, kQuiet };
+// taken and nobody accepts, so the kernel drops the SYN), the endpoint is closed and the
+// result carries the connect's error number. A connect begun and finished prints two lines,
+// or none when quiet; Attach, which waits for its connect, prints its own line.
+TEST(NetSocket, FailedConnectPrintsItsLinesAndLeavesNotReady) {
+    enum EWay { kAttach, kBegunAndFinished, kQuiet };
     struct Row {
         const char* name;
         bool bFullBacklog;  // else a bound port where nobody listens
@@ -307,44 +342,52 @@ TEST(NetSocket, FailedConnectPrintsTwoLinesAndLeavesNotReady) {
         EWay way;
     };
     const Row rows[] = {
-        {"refused", false, ECONNREFUSED, kBlocking},
-        {"timed out", true, ETIMEDOUT, kBlocking},
+        {"refused, attached", false, ECONNREFUSED, kAttach},
+        {"timed out, attached", true, ETIMEDOUT, kAttach},
         {"refused, begun and finished", false, ECONNREFUSED, kBegunAndFinished},
         {"timed out, begun and given up", true, ETIMEDOUT, kBegunAndFinished},
         {"refused, quiet", false, ECONNREFUSED, kQuiet},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer peer(SOCK_STREAM, r.bFullBacklog ? 0 : -1);
+        const CFd peer = StreamPort(r.bFullBacklog ? 0 : -1);
+        const int port = testpeer::BoundPort(peer.Get());
         CFd filler;
         if (r.bFullBacklog) {
             filler.Reset(socket(AF_INET, SOCK_STREAM, 0));
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(static_cast<uint16_t>(peer.Port()));
-            a.sin_addr.s_addr = htonl(kLoopback);
-            ASSERT_EQ(connect(filler.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-            ASSERT_TRUE(AwaitReadable(peer.Fd())) << "filler not queued at the listener";
+            const sockaddr_in a = testpeer::LoopbackAddress("127.0.0.1", port);
+            ASSERT_EQ(connect(filler.Get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+            ASSERT_TRUE(AwaitReadable(peer.Get())) << "filler not queued at the listener";
         }
         CNetSocket s;
         s.SetConnectTimeoutMs(200);
         s.SetQuietConnect(r.way == kQuiet);
         CaptureStdout();
-        if (r.way == kBlocking) {
-            s.OpenStreamClient(peer.Port(), "127.0.0.1", AF_INET);
-        } else if (s.BeginStreamClient(peer.Port(), "127.0.0.1", AF_INET) == 1) {
-            // Refused: the connect finishes at once; timed out: the caller's bound passes.
-            const bool bTimedOut = r.bFullBacklog;
-            if (!bTimedOut) {
-                ASSERT_TRUE(AwaitWritable(s.Handle()));
+        IoResult failed;
+        if (r.way == kAttach) {
+            ASSERT_GE(s.CreateStream(), 0);
+            s.SetAddress(static_cast<uint16_t>(port), kLoopback, AF_INET);
+            EXPECT_EQ(s.Attach(&failed), -3);
+        } else {
+            failed = s.BeginStreamClient(port, "127.0.0.1", AF_INET);
+            if (failed.status == EIo::WouldBlock) {
+                // Refused: the connect finishes at once; timed out: the caller's bound passes.
+                const bool bTimedOut = r.bFullBacklog;
+                if (!bTimedOut) {
+                    ASSERT_TRUE(AwaitWritable(s.Handle()));
+                }
+                failed = s.FinishStreamClient(bTimedOut);
             }
-            EXPECT_EQ(s.FinishStreamClient(bTimedOut), -3);
         }
-        const std::string lines =
+        const std::string attachLine =
             "SS: Error, attach to IP address and port failed (errno=" + std::to_string(r.error) +
-            ").\nSS: Attach failed to client stream!\n";
-        EXPECT_EQ(TakeCapturedStdout(), r.way == kQuiet ? "" : lines);
-        EXPECT_EQ(s.LastConnectError(), r.error);
+            ").\n";
+        const std::string lines = r.way == kQuiet ? ""
+                                  : r.way == kAttach
+                                      ? attachLine
+                                      : attachLine + "SS: Attach failed to client stream!\n";
+        EXPECT_EQ(TakeCapturedStdout(), lines);
+        ExpectResult(failed, EIo::Failed, r.error);
         ExpectClosed(s);
     }
 }
@@ -363,9 +406,11 @@ TEST(NetSocket, DatagramSenderStoresItsDestination) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
-        const int rc = r.text ? s.OpenDatagramClient(7000, r.text, AF_INET)
-                              : s.OpenDatagramClient(7000, r.address, AF_INET);
+        IoResult opened{EIo::Failed, 0, EINVAL};
+        const int rc = r.text ? s.OpenDatagramClient(7000, r.text, AF_INET, &opened)
+                              : s.OpenDatagramClient(7000, r.address, AF_INET, &opened);
         ASSERT_EQ(rc, 0);
+        ExpectResult(opened, EIo::Ok, 0);
         EXPECT_TRUE(s.IsReady());
         EXPECT_EQ(s.Type(), CNetSocket::kDatagram);
         EXPECT_EQ(s.Address().sin_family, AF_INET);
@@ -380,7 +425,7 @@ TEST(NetSocket, DatagramSenderStoresItsDestination) {
 }
 
 TEST(NetSocket, DatagramReachesLoopbackReceiver) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     const std::string pose = "[1, 2, 3, 4, 5, 6, 7, 8, 9]";
@@ -396,7 +441,7 @@ TEST(NetSocket, DatagramReachesLoopbackReceiver) {
 // datagrams only; a stranger's is not taken, and the stranger is told that nothing there
 // listens. What the peer receives is unchanged.
 TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     ASSERT_EQ(s.SendTo("pose", 4, 0), 4);
@@ -416,7 +461,7 @@ TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
     const Row rows[] = {{"a stranger", false}, {"the peer", true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer stranger(SOCK_DGRAM, -1);
+        CUdpReceiver stranger("127.0.0.1", 0);
         const int from = r.bPeer ? receiver.Fd() : stranger.Fd();
         ASSERT_EQ(connect(from, reinterpret_cast<const sockaddr*>(&sender), sizeof sender), 0);
         ASSERT_EQ(send(from, "x", 1, 0), 1);
@@ -432,24 +477,25 @@ TEST(NetSocket, DatagramSenderTakesDatagramsFromItsPeerOnly) {
     }
 }
 
-// A failed send keeps its own reason: the errno of any later call is never taken for it.
-TEST(NetSocket, LastSendErrorIsTheFailuresOwn) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+// Each send's result is its own: the failed send's error number comes with it, whatever
+// errno says by the time the caller looks, and a good send after it reports no error.
+TEST(NetSocket, EachSendsResultIsItsOwn) {
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
-    EXPECT_EQ(s.LastSendError(), 0);
     const std::vector<char> tooLong(70000, 'x');
     CaptureStderr();
-    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0), 0);
-    TakeCapturedStderr();
-    errno = 0;
-    EXPECT_EQ(s.SendTo("ok", 2, 0), 2);
-    EXPECT_EQ(s.LastSendError(), EMSGSIZE);
+    IoResult sent;
+    EXPECT_LT(s.SendTo(tooLong.data(), static_cast<int>(tooLong.size()), 0, &sent), 0);
+    TakeCapturedStderr();  // writes a line, which may change errno
+    ExpectResult(sent, EIo::Failed, EMSGSIZE);
+    EXPECT_EQ(s.SendTo("ok", 2, 0, &sent), 2);
+    ExpectResult(sent, EIo::Ok, 0, 2);
     EXPECT_EQ(s.Peer(), "127.0.0.1:" + std::to_string(receiver.Port()));
 }
 
 TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
-    CLoopbackPeer receiver(SOCK_DGRAM, -1);
+    CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;
     ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
     const std::vector<char> tooLong(70000, 'x');  // above the largest IPv4 datagram
@@ -467,7 +513,7 @@ TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
 TEST(NetSocket, DatagramsToAClosedPortFailAndAreSaidOnce) {
     int port = 0;
     {
-        CLoopbackPeer gone(SOCK_DGRAM, -1);
+        CUdpReceiver gone("127.0.0.1", 0);
         port = gone.Port();
     }
     CNetSocket s;
@@ -485,12 +531,7 @@ TEST(NetSocket, DatagramsToAClosedPortFailAndAreSaidOnce) {
     EXPECT_TRUE(s.IsReady());
 
     // The peer is back on its port: after a few good sends the run of failures is over.
-    CFd back(socket(AF_INET, SOCK_DGRAM, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(kLoopback);
-    ASSERT_EQ(bind(back.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const CFd back = testpeer::BoundSocket(SOCK_DGRAM, "127.0.0.1", port);
     for (int i = 0; i < CNetSocket::kSendsToRecover + 1; ++i) s.SendTo("x", 1, 0);
     EXPECT_FALSE(s.IsSendFailing());
 }
@@ -499,15 +540,17 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
     struct Row {
         const char* name;
         bool bPeerResets;  // else this side's sending direction is shut down (EPIPE)
+        int error;
     };
-    const Row rows[] = {{"peer reset the connection", true}, {"sending side shut down", false}};
+    const Row rows[] = {{"peer reset the connection", true, ECONNRESET},
+                        {"sending side shut down", false, EPIPE}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        CLoopbackPeer listener(SOCK_STREAM, 4);
+        CTcpListener listener("127.0.0.1", 0);
         CNetSocket s;
-        s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+        testpeer::ConnectStreamClient(s, listener.Port());
         ASSERT_TRUE(s.IsReady());
-        CFd peer(accept(listener.Fd(), nullptr, nullptr));
+        CFd peer = listener.Accept();
         if (r.bPeerResets) {
             const linger abort{1, 0};
             setsockopt(peer.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -517,10 +560,13 @@ TEST(NetSocket, FailedSendClosesTheEndpointWithoutSignal) {
             ASSERT_EQ(shutdown(s.Handle(), SHUT_WR), 0);
         }
         CaptureStdout();
-        EXPECT_EQ(s.Send("3dat", 4), -1);
+        IoResult sent;
+        EXPECT_EQ(s.Send("3dat", 4, -1, 0, &sent), -1);
         EXPECT_EQ(TakeCapturedStdout(), "");
+        ExpectResult(sent, EIo::Closed, r.error);
         ExpectClosed(s);
-        EXPECT_EQ(s.Send("3dat", 4), -1);
+        EXPECT_EQ(s.Send("3dat", 4, -1, 0, &sent), -1);
+        ExpectResult(sent, EIo::Failed, ENOTCONN);
     }
 }
 
@@ -528,8 +574,9 @@ TEST(NetSocket, SetOptionAndTimeouts) {
     struct Row {
         const char* name;
         bool bSocket;
-        int (*call)(CNetSocket&);
+        int (*call)(CNetSocket&, IoResult*);
         int result;
+        int error;  // in the IoResult; 0: Ok
         bool bOptionsSet;
         bool bStillCreated;
     };
@@ -537,20 +584,27 @@ TEST(NetSocket, SetOptionAndTimeouts) {
     static const int* s_pOne = &one;
     const Row rows[] = {
         {"no socket", false,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, -1, false,
-         false},
+         [](CNetSocket& s, IoResult* p) {
+             return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4, p);
+         },
+         -1, EBADF, false, false},
         {"accepted option", true,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4); }, 0, true,
-         true},
+         [](CNetSocket& s, IoResult* p) {
+             return s.SetOption(SOL_SOCKET, SO_BROADCAST, s_pOne, 4, p);
+         },
+         0, 0, true, true},
         {"refused option closes", true,
-         [](CNetSocket& s) { return s.SetOption(SOL_SOCKET, 0x7FFF, s_pOne, 4); }, -1, false,
-         false},
+         [](CNetSocket& s, IoResult* p) { return s.SetOption(SOL_SOCKET, 0x7FFF, s_pOne, 4, p); },
+         -1, ENOPROTOOPT, false, false},
         {"timeout with another option", true,
-         [](CNetSocket& s) { return s.SetTimeout(SO_BROADCAST, 0, 1000); }, -1, false, true},
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(SO_BROADCAST, 0, 1000, p); }, -1,
+         EINVAL, false, true},
         {"timeout with the Windows code", true,
-         [](CNetSocket& s) { return s.SetTimeout(4102, 0, 1000); }, -1, false, true},
-        {"receive timeout", true, [](CNetSocket& s) { return s.SetTimeout(SO_RCVTIMEO, 0, 1000); },
-         0, true, true},
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(4102, 0, 1000, p); }, -1, EINVAL,
+         false, true},
+        {"receive timeout", true,
+         [](CNetSocket& s, IoResult* p) { return s.SetTimeout(SO_RCVTIMEO, 0, 1000, p); }, 0, 0,
+         true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -558,7 +612,9 @@ TEST(NetSocket, SetOptionAndTimeouts) {
         if (r.bSocket) {
             ASSERT_GE(s.CreateDatagram(), 0);
         }
-        EXPECT_EQ(r.call(s), r.result);
+        IoResult set;
+        EXPECT_EQ(r.call(s, &set), r.result);
+        ExpectResult(set, r.error == 0 ? EIo::Ok : EIo::Failed, r.error);
         EXPECT_EQ(s.IsOptionsSet(), r.bOptionsSet);
         EXPECT_EQ(s.IsCreated(), r.bStillCreated);
         EXPECT_EQ(s.Handle() >= 0, r.bStillCreated);
@@ -595,7 +651,7 @@ TEST(NetSocket, TimeoutReachesTheSocket) {
 }
 
 TEST(NetSocket, CloseResetsEverything) {
-    CLoopbackPeer listener(SOCK_STREAM, 4);
+    CTcpListener listener("127.0.0.1", 0);
     struct Row {
         const char* name;
         bool bStream;
@@ -605,7 +661,7 @@ TEST(NetSocket, CloseResetsEverything) {
         SCOPED_TRACE(r.name);
         CNetSocket s;
         if (r.bStream) {
-            s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+            testpeer::ConnectStreamClient(s, listener.Port());
         } else {
             s.OpenDatagramClient(7000, kLoopback, AF_INET);
         }
@@ -617,7 +673,9 @@ TEST(NetSocket, CloseResetsEverything) {
 }
 
 TEST(NetSocket, ReopeningLeaksNoDescriptor) {
-    CLoopbackPeer listener(SOCK_STREAM, 8);
+    // Five connections are left unaccepted: room for all of them in the queue.
+    const CFd listener = StreamPort(8);
+    const int port = testpeer::BoundPort(listener.Get());
     struct Row {
         const char* name;
         bool bStream;
@@ -630,7 +688,7 @@ TEST(NetSocket, ReopeningLeaksNoDescriptor) {
             CNetSocket s;
             for (int i = 0; i < 5; ++i) {
                 if (r.bStream) {
-                    s.OpenStreamClient(listener.Port(), kLoopback, AF_INET);
+                    testpeer::ConnectStreamClient(s, port);
                 } else {
                     s.OpenDatagramClient(7000, kLoopback, AF_INET);
                 }

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -156,9 +157,16 @@ TEST(SerialPort, ClosedPortDoesNothing) {
         char buf[8] = "xxxxxxx";
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(port.BytesWaiting(), 0);
-        EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+        IoResult read{EIo::Ok, 99, 0};
+        EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
         EXPECT_STREQ(buf, "xxxxxxx");
-        EXPECT_EQ(port.Write("abc", 3), 0);
+        EXPECT_EQ(read.status, EIo::Failed);
+        EXPECT_EQ(read.error, EBADF);
+        EXPECT_EQ(read.count, 0);
+        IoResult written{EIo::Ok, 99, 0};
+        EXPECT_EQ(port.Write("abc", 3, &written), 0);
+        EXPECT_EQ(written.status, EIo::Failed);
+        EXPECT_EQ(written.error, EBADF);
         EXPECT_EQ(port.Close(), 1);
         EXPECT_EQ(port.Close(), 1);
     }
@@ -171,13 +179,14 @@ TEST(SerialPort, ReadDeliversQueuedBytesWithinLimit) {
         int limit;
         std::string delivered;
         int left;
+        EIo status;
     };
     const Row rows[] = {
-        {"nothing queued", "", 4, "", 0},
-        {"limit 1 of 5", "abcde", 1, "a", 4},
-        {"limit 0", "abcde", 0, "", 5},
-        {"limit equal to the queue", "abcde", 5, "abcde", 0},
-        {"limit above the queue", "abcde", 12, "abcde", 0},
+        {"nothing queued", "", 4, "", 0, EIo::WouldBlock},
+        {"limit 1 of 5", "abcde", 1, "a", 4, EIo::Ok},
+        {"limit 0", "abcde", 0, "", 5, EIo::Ok},
+        {"limit equal to the queue", "abcde", 5, "abcde", 0, EIo::Ok},
+        {"limit above the queue", "abcde", 12, "abcde", 0, EIo::Ok},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -188,8 +197,12 @@ TEST(SerialPort, ReadDeliversQueuedBytesWithinLimit) {
         ASSERT_EQ(AwaitQueued(port, static_cast<int>(r.queued.size())),
                   static_cast<int>(r.queued.size()));
         std::string buf(16, '#');
-        const int n = port.Read(buf.data(), r.limit);
+        IoResult read;
+        const int n = port.Read(buf.data(), r.limit, &read);
         ASSERT_EQ(n, static_cast<int>(r.delivered.size()));
+        EXPECT_EQ(read.status, r.status);
+        EXPECT_EQ(read.count, n);
+        EXPECT_EQ(read.error, 0);
         EXPECT_EQ(buf.substr(0, n), r.delivered);
         EXPECT_EQ(buf.substr(n), std::string(16 - n, '#')) << "wrote past the delivered bytes";
         EXPECT_EQ(port.BytesWaiting(), r.left);
@@ -449,29 +462,45 @@ TEST(SerialPort, ReadByLinesWakesForWholeLinesOnly) {
     line.CloseFarEnd();
     EXPECT_TRUE(Readable(port)) << "a hang-up wakes a port read by lines";
     port.Read(buf, sizeof buf);
-    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+    IoResult read;
+    EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
+    EXPECT_EQ(read.status, EIo::Closed) << "the device has gone";
     EXPECT_TRUE(port.IsGone());
 }
 
-TEST(SerialPort, VanishedDeviceReadsNothingAndIsGone) {
+// A read says the device has gone for as long as the port stays open; once closed, the
+// port is not open rather than gone.
+TEST(SerialPort, VanishedDeviceReadsNothingAndSaysItHasGone) {
     CPtyLine line;
     CSerialPort port;
     ASSERT_EQ(OpenNavigatorPort(port), 1);
     char buf[8];
-    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
-    EXPECT_FALSE(port.IsGone()) << "an empty line has not gone";
+    IoResult read;
+    EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
+    EXPECT_EQ(read.status, EIo::WouldBlock) << "an empty line has not gone";
+    EXPECT_FALSE(port.IsGone());
     line.FarWrite("abc");
     ASSERT_EQ(AwaitQueued(port, 3), 3);
     line.CloseFarEnd();
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(port.BytesWaiting(), 0);
-        EXPECT_EQ(port.Read(buf, sizeof buf), 0);
-        EXPECT_EQ(port.Write("x", 1), 0);
+        read = IoResult{};
+        EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
+        // A pseudo-terminal whose other end closed reads as an end of file, or gives EIO.
+        EXPECT_EQ(read.status, EIo::Closed);
+        EXPECT_TRUE(read.error == 0 || read.error == EIO) << std::strerror(read.error);
+        IoResult written;
+        EXPECT_EQ(port.Write("x", 1, &written), 0);
+        EXPECT_EQ(written.status, EIo::Failed);
+        EXPECT_EQ(written.error, EIO);
     }
     EXPECT_TRUE(port.IsGone());
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(port.Close(), 1);
     EXPECT_FALSE(port.IsGone());
+    EXPECT_EQ(port.Read(buf, sizeof buf, &read), 0);
+    EXPECT_EQ(read.status, EIo::Failed) << "a closed port is not open, not gone";
 }
 
 }  // namespace

@@ -348,6 +348,10 @@ TEST(KearfottLinkPoll, DeviceGoneMidFrame) {
     rig.CloseMaster();
     EXPECT_TRUE(PollNav(link, *rig.Port(), result).empty());
     EXPECT_EQ(result, -1);
+    IoResult read;
+    uint8_t byte = 0;
+    rig.Port()->Read(&byte, 1, &read);
+    EXPECT_EQ(read.status, EIo::Closed) << "the port says its device has gone";
     EXPECT_TRUE(rig.Port()->IsGone());
     EXPECT_EQ(TakeCapturedStdout(), "only read 7 bytes, expected 47 bytes\n");
     EXPECT_EQ(TakeCapturedStderr().rfind("readNChars: ", 0), 0u);
@@ -380,7 +384,8 @@ TEST(KearfottLinkRawLog, HeldByOneLinkAtATime) {
         EXPECT_FALSE(second.RawLog().IsLogging());
         rig.Send(nav1);
         int result = 0;
-        EXPECT_EQ(PollNav(second, *rig.Port(), result), std::vector<int>{1});  // read, decoded, not logged
+        EXPECT_EQ(PollNav(second, *rig.Port(), result),
+                  std::vector<int>{1});  // read, decoded, not logged
     }
     EXPECT_TRUE(ReadFile(kKearfottRawLogName).empty());
     rig.Send(nav2);
@@ -397,7 +402,8 @@ TEST(KearfottLinkSend, OperationalInputFramesOnTheWire) {
     CNavigatorRig rig;
     CKearfottLink link;
     EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
-    EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 1, 45.5, -30.25, 1, 12.34, 1, 33.5, 1, 1, 1), 1);
+    EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 1, 45.5, -30.25, 1, 12.34, 1, 33.5, 1, 1, 1),
+              1);
     EXPECT_EQ(link.SendOperationalInput(*rig.Port(), 0, 0, 0, 0, 0, 0, 0, 0, 1, 1), 1);
     const Bytes expected = {
         0xAA, 0x04, 0x15, 0x11, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,

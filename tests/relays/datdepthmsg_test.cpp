@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include "comm/lebytes.h"
-#include "loopback.h"
+#include "tests/peers/servers.h"
+#include "tests/peers/streamclient.h"
 
 namespace {
 
@@ -48,40 +51,51 @@ TEST(Build3DatDepthMsg, FieldsKeepTheirValues) {
 }
 
 TEST(Send3DatDepthMsg, EachMessageArrivesWholeOverLoopback) {
-    loopback::CTcpServer server;
+    testpeer::CTcpListener listener("127.0.0.1", 0);
     CNetSocket sock;
-    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    testpeer::ConnectStreamClient(sock, listener.Port());
     ASSERT_TRUE(sock.IsReady());
-    ASSERT_TRUE(server.Accept());
+    testpeer::CFd peer = listener.Accept();
+    ASSERT_TRUE(peer.IsValid());
 
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    for (int i = 0; i < 2; ++i) {
+        const IoResult sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+        EXPECT_EQ(sent.status, EIo::Ok);
+        EXPECT_EQ(sent.count, static_cast<int>(kDatDepthMsgBytes));
+    }
     std::vector<uint8_t> twice = kExample;
     twice.insert(twice.end(), kExample.begin(), kExample.end());
-    EXPECT_EQ(server.Read(2 * kExample.size()), twice);
+    EXPECT_EQ(testpeer::ReadBytes(peer.Get(), 2 * kExample.size()), twice);
 }
 
 // Once the peer has gone, the first failed send closes the connection; from then on
 // messages are refused before they reach the network.
 TEST(Send3DatDepthMsg, PeerGoneClosesTheConnection) {
-    loopback::CTcpServer server;
+    testpeer::CTcpListener listener("127.0.0.1", 0);
     CNetSocket sock;
-    sock.OpenStreamClient(server.Port(), "127.0.0.1", AF_INET);
+    testpeer::ConnectStreamClient(sock, listener.Port());
     ASSERT_TRUE(sock.IsReady());
-    ASSERT_TRUE(server.Accept());
-    server.Abort();
+    testpeer::CFd peer = listener.Accept();
+    ASSERT_TRUE(peer.IsValid());
+    testpeer::ResetConnection(peer);
 
     // The reset reaches the client asynchronously; keep sending until a send fails.
+    IoResult sent;
     for (int i = 0; i < 500 && sock.IsReady(); ++i) {
-        Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+        sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
         if (sock.IsReady())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_FALSE(sock.IsReady());
     EXPECT_EQ(sock.Handle(), -1);
+    // The failed send's own reason: the peer's reset, or its aftermath.
+    EXPECT_EQ(sent.status, EIo::Closed);
+    EXPECT_TRUE(sent.error == ECONNRESET || sent.error == EPIPE) << std::strerror(sent.error);
 
-    Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
+    sent = Send3DatDepthMsg(sock, 10.5f, 35.0, 100.25);
     EXPECT_FALSE(sock.IsReady());
+    EXPECT_EQ(sent.status, EIo::Failed);
+    EXPECT_EQ(sent.error, ENOTCONN) << "refused before it reached the network";
     EXPECT_EQ(sock.Send(kExample.data(), static_cast<int>(kExample.size())), -1);
 }
 

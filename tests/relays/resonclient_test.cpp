@@ -5,13 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 #include "comm/lebytes.h"
-#include "loopback.h"
 #include "relays/resonpayloads.h"
 #include "relays/resonrelay.h"
+#include "tests/peers/servers.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ uint32_t TypeOf(const std::vector<uint8_t>& d) {
 }
 
 // Datagrams up to and including the first of `lastType`.
-std::vector<std::vector<uint8_t>> ReceiveThrough(loopback::CUdpReceiver& rx, uint32_t lastType) {
+std::vector<std::vector<uint8_t>> ReceiveThrough(testpeer::CUdpReceiver& rx, uint32_t lastType) {
     std::vector<std::vector<uint8_t>> got;
     for (;;) {
-        std::vector<uint8_t> d = rx.Next();
+        std::vector<uint8_t> d = rx.Receive();
         if (d.empty())
             break;
         got.push_back(d);
@@ -39,7 +40,7 @@ std::vector<std::vector<uint8_t>> ReceiveThrough(loopback::CUdpReceiver& rx, uin
 }
 
 TEST(CResonClient, OpensAtOnceOnLoopback) {
-    loopback::CUdpReceiver rx;
+    testpeer::CUdpReceiver rx("127.0.0.1", 0);
     CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     EXPECT_TRUE(client.IsReady());
     EXPECT_FALSE(client.HasGivenUp());
@@ -67,6 +68,7 @@ TEST(CResonClient, GivesUpAfterFiveFailedOpens) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     EXPECT_FALSE(client.IsReady());
+    EXPECT_EQ(client.LastOpenError(), EMFILE) << "the failed open's own reason";
     EXPECT_EQ(retries, CResonClient::kOpenAttempts - 1);
     EXPECT_FALSE(client.RetryOpen()) << "no attempt after giving up, whatever the table";
     const auto payload = HeadingPayload(1.0f);
@@ -74,7 +76,7 @@ TEST(CResonClient, GivesUpAfterFiveFailedOpens) {
 }
 
 TEST(CResonClient, RefusedTypesSendNothing) {
-    loopback::CUdpReceiver rx;
+    testpeer::CUdpReceiver rx("127.0.0.1", 0);
     CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     ASSERT_TRUE(client.IsReady());
     const uint8_t payload[64] = {};
@@ -82,7 +84,7 @@ TEST(CResonClient, RefusedTypesSendNothing) {
     EXPECT_EQ(client.SendRecord(7500, payload), -1);
     EXPECT_EQ(client.SendRecord(kResonHeading, payload), 0);  // the next datagram, if any
 
-    const std::vector<uint8_t> first = rx.Next();
+    const std::vector<uint8_t> first = rx.Receive();
     EXPECT_EQ(first.size(), 108u);
     EXPECT_EQ(TypeOf(first), static_cast<uint32_t>(kResonHeading));
 }
@@ -100,7 +102,7 @@ TEST(RelayNavRecords, RecordsInOrderOverLoopback) {
         {"no valid DVL, no altitude", 0x00, {1003, 1012, 1013, 1008}},
         {"other status bits alone, no altitude", 0xFE, {1003, 1012, 1013, 1008}},
     };
-    loopback::CUdpReceiver rx;
+    testpeer::CUdpReceiver rx("127.0.0.1", 0);
     CResonClient client("127.0.0.1", rx.Port(), LastMillisecondOfLeapYear);
     ASSERT_TRUE(client.IsReady());
 

@@ -27,7 +27,7 @@
 #include "suite/coreview.h"
 #include "suite/pollreactor.h"
 #include "tests/capture.h"
-#include "tests/console/loopback.h"
+#include "tests/peers/servers.h"
 
 // Everything the core tells its view, kept for the test to read.
 class CRecordingView : public ICoreView {

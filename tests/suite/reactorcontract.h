@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/fd.h"
+#include "comm/fd.h"
 #include "suite/reactor.h"
 
 struct SPipe {
