@@ -83,9 +83,9 @@ bool COutput::Open(const std::string& path, bool bForce, std::string& error,
 
 void COutput::Flush() {
     if (m_errno == 0 && !m_text.empty()) {
-        errno = 0;
-        if (WriteAll(m_fd, m_text.data(), m_text.size(), ::write) != m_text.size())
-            m_errno = errno != 0 ? errno : EIO;
+        const IoResult written = WriteAll(m_fd, m_text.data(), m_text.size(), ::write);
+        if (written.status != EIo::Ok)
+            m_errno = written.error;
     }
     m_text.clear();
 }

@@ -164,6 +164,7 @@ int CConsoleCore::Descriptor(ELink link) const {
             return m_lidar.Descriptor();
         case ELink::Sonar:
         case ELink::Pose:
+        case ELink::Nmea:
             break;
     }
     return -1;

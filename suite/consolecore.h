@@ -116,7 +116,7 @@ public:
     // navigation frames for 63.0 s", "no depth lines yet"; empty otherwise.
     std::string SilenceReason(ELink link) const;
     // The descriptor an input link (or the lidar unit's) reads its device or peer on, -1
-    // while it holds none, and always for the two datagram senders: for tests, which wait
+    // while it holds none, and always for the datagram senders: for tests, which wait
     // until what they sent is queued at the console's end before they let the core read.
     int Descriptor(ELink link) const;
     ELinkState State(ELink link) const { return Health(link).State(Now()); }
