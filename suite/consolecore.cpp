@@ -87,6 +87,10 @@ void CConsoleCore::SetClock(NowFn fn) {
     m_pfnNow = fn != nullptr ? fn : SteadyNow;
 }
 
+void CConsoleCore::SetUtcClock(UtcClock fn) {
+    m_nmea.SetUtcClock(fn != nullptr ? fn : ReadUtcClock);
+}
+
 void CConsoleCore::Start() {
     m_reactor.StartTicks(kTickPeriodMs, *this);
 }

@@ -52,6 +52,8 @@ public:
     // `raw`), when the rate allows.
     void OnNav(const NavData& nav, const RawNav& raw);
     void OnTick(Clock::time_point now) { m_line.OnTick(now); }
+    // The calendar clock that dates the fixes (and times them, with nmea-time console).
+    void SetUtcClock(UtcClock utc) { m_utc = utc; }
     bool WantsTicks() const { return m_line.WantsTicks(); }
 
     const CLinkHealth& Health() const { return m_health; }
