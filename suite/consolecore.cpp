@@ -403,6 +403,8 @@ void CConsoleCore::WriteStatusFile(Clock::time_point now, bool bEnded) {
     figures.implausibleDepths = m_depth.ImplausibleCount();
     figures.refusedSentences = m_position.RefusedCount();
     figures.refusedRecords = m_ctd.RefusedCount();
+    figures.nmeaSentencesRefused = m_nmea.RefusedSentences();
+    figures.nmeaBatchesDropped = m_nmea.DroppedBatches();
     figures.bEnded = bEnded;
     const std::string why = WriteFileAtomically(m_settings.statusFile,
                                                 BuildStatusJson(figures, now, std::time(nullptr)));

@@ -12,7 +12,11 @@
 //
 // Sends never wait: a datagram goes or fails at once, and the serial line takes a batch
 // only when its driver has room for the whole of it (a batch cut short would garble the
-// chart's next sentence); a batch it has no room for is dropped and counted.
+// chart's next sentence); a batch it has no room for is dropped, counted and said once.
+//
+// The link is live while every output it was asked for takes the fixes: one that is down
+// (a destination refusing, the serial line not there) keeps it failed, and its fixes
+// uncounted, even while the others send, until that output works again.
 //
 // The loop's thread only; no lock.
 #pragma once

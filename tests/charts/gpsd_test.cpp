@@ -4,11 +4,10 @@
 // pseudo-terminal the test writes known navigation frames to, and the calendar clock that
 // dates the fixes is the test's, so every expected value is known exactly. Frame by frame,
 // the test waits (bounded) for gpsd's report of each fix before it writes the next.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +15,9 @@
 #include <vector>
 
 #include "nav/angles.h"
-#include "nav/kearfottmsg.h"
 #include "nav/navpayload.h"
-#include "relays/utcclock.h"
+#include "tests/charts/chartfixture.h"
 #include "tests/charts/gpsdpeer.h"
-#include "tests/suite/corefixture.h"
 
 namespace {
 
@@ -66,7 +63,7 @@ const FixRow kRows[] = {
 constexpr int kFixSpacingMs = 40;
 // The console's clock runs this far ahead of the navigator's time.
 constexpr int kConsoleAheadMs = 300;
-constexpr int kGuardMs = 10000;
+using charttest::kGuardMs;
 
 // 2026-02-28T23:59:59.52Z in milliseconds since 1970.
 long long FirstFixMs() {
@@ -99,31 +96,6 @@ RawNav RawOf(const FixRow& row, long long fixMs) {
     return raw;
 }
 
-std::vector<uint8_t> NavFrame(const RawNav& raw) {
-    KearfottMsg msg{};
-    msg.id = kNavMsgId;
-    msg.byteCnt = static_cast<uint8_t>(EncodeNavPayload(raw, msg.data));
-    msg.checksum = KearfottChecksum(msg);
-    uint8_t frame[kKearfottMaxFrame];
-    return std::vector<uint8_t>(frame, frame + BuildKearfottFrame(msg, frame));
-}
-
-// Writes all of `bytes` to a non-blocking descriptor, waiting for room within the guard.
-bool WriteAll(int fd, const uint8_t* bytes, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, bytes, n);
-        if (w > 0) {
-            bytes += w;
-            n -= static_cast<size_t>(w);
-            continue;
-        }
-        pollfd room{fd, POLLOUT, 0};
-        if (poll(&room, 1, kGuardMs) != 1)
-            return false;
-    }
-    return true;
-}
-
 double CourseDeg(double vn, double ve) {
     const double deg = RadToDeg(std::atan2(ve, vn));
     return deg < 0.0 ? deg + 360.0 : deg;
@@ -138,11 +110,8 @@ double AngleApart(double a, double b) {
 enum class EPath { Udp, Serial };
 enum class ETime { Navigator, Console };
 
-class ChartOutputThroughGpsd : public CoreTest {
+class ChartOutputThroughGpsd : public ChartCoreTest {
 protected:
-    static UtcTime FixedUtc() { return s_utc; }
-    static inline UtcTime s_utc{};
-
     // Sends every row through the console to gpsd on `path`, the fix's time taken as `time`
     // says, and checks gpsd's report of each.
     void Run(EPath path, ETime time) {
@@ -171,10 +140,7 @@ protected:
         CGpsd gpsd(device, m_dir, m_settings.nmeaBaud);
         ASSERT_TRUE(gpsd.WaitReady()) << "gpsd did not open " << device << ":\n" << gpsd.Said();
 
-        testpeer::CPtyPort navigator(m_dir, 1);
-        Core().SetUtcClock(FixedUtc);
-        Core().OpenChartOutput();
-        Core().OpenNavigator(1);
+        OpenOutputAndNavigator();
         ASSERT_EQ(Core().State(ELink::Nmea), ELinkState::Live)
             << Core().Health(ELink::Nmea).LastError();
 
@@ -182,7 +148,7 @@ protected:
         const auto carry = [&] {
             if (pConsoleLine) {
                 const std::vector<uint8_t> bytes = pConsoleLine->Drain();
-                ASSERT_TRUE(WriteAll(pGpsdLine->Master(), bytes.data(), bytes.size()));
+                ASSERT_TRUE(charttest::WriteAll(pGpsdLine->Master(), bytes.data(), bytes.size()));
             }
         };
 
@@ -197,15 +163,7 @@ protected:
             const RawNav raw = RawOf(row, fixMs);
             const NavData nav = ScaleNav(raw);
 
-            const size_t fixesBefore = m_view.fixes.size();
-            const std::vector<uint8_t> frame = NavFrame(raw);
-            ASSERT_TRUE(WriteAll(navigator.Master(), frame.data(), frame.size()));
-            const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
-            while (m_view.fixes.size() == fixesBefore &&
-                   std::chrono::steady_clock::now() < deadline)
-                m_reactor.RunFor(2);
-            ASSERT_EQ(m_view.fixes.size(), fixesBefore + 1) << "the console did not take the frame";
+            ASSERT_TRUE(SendFrame(raw)) << "the console did not take the frame";
             Tick(1);
 
             // The time gpsd must give: the navigator's (its day the console's, or the one
@@ -217,6 +175,8 @@ protected:
                 continue;
             }
             const STpv* pTpv = nullptr;
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMs);
             while (pTpv == nullptr && std::chrono::steady_clock::now() < deadline) {
                 carry();
                 gpsd.Read(5);
