@@ -5,7 +5,8 @@
 //
 //   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
 //                        [--console PATH] [--baseline-console PATH [--rounds N]]
-//                        [--yardstick gpsd] [--yardstick floor] [-- SIMULATOR OPTIONS...]
+//                        [--chart-output] [--yardstick gpsd] [--yardstick floor]
+//                        [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
 // simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
@@ -29,6 +30,11 @@
 // the rounds' ratios: on a shared machine the cost of a wake-up drifts from minute to
 // minute, and a ratio taken within one round cancels most of that drift.
 //
+// --chart-output: the console under test (not the baseline) also sends its position to a
+// chart program (NMEA over UDP to 127.0.9.7:10110, at the default 1 fix a second). With
+// --baseline-console naming the same build, the rounds measure what the output costs:
+// the same console with it on and off, in turn.
+//
 // --yardstick gpsd: in every round, after the consoles, the CPU time of gpsd, Debian's
 // sensor daemon, fed NMEA sentences at 25 epochs a second for as long (see
 // system_gpsd.h), with the median of the rounds' ratios console / gpsd.
@@ -47,10 +53,12 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/simulator_ports.h"
+#include "bench/system_chart.h"
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
 #include "bench/system_gpsd.h"
@@ -73,6 +81,8 @@ constexpr const char* kSonarHost = kConsoleHosts.sonar;
 // The peers that never answer, on addresses of their own.
 constexpr const char* kUnansweringFeedHost = "127.0.9.5";  // depth and CTD
 constexpr const char* kUnansweringLidarHost = "127.0.9.6";
+// The chart program that --chart-output sends to.
+constexpr const char* kChartHost = "127.0.9.7";
 // Start-up (window, links, the simulator's settling) is left out of the CPU figure.
 constexpr int kWarmUpMs = 2000;
 // Navigation frames a second while peers do not answer, by default the navigator's own
@@ -90,6 +100,7 @@ struct SOptions {
     double probeHz = kProbeHz;
     bool bGpsd = false;
     bool bFloor = false;
+    bool bChart = false;
     std::vector<std::string> simExtra;
 };
 
@@ -178,12 +189,16 @@ void PrintSimulatorReport(const std::string& report, std::initializer_list<const
 }
 
 std::vector<std::string> ConsoleArgs(const std::string& exe, const std::string& links,
-                                     const fs::path& serial, const SHosts& hosts) {
-    return HeadlessConsoleArgs(
-        exe, serial,
-        {"--reson-ip", hosts.sonar, "--rock-ip", hosts.rock, "--3datdepth-ip", hosts.lidar,
-         "--depth-host", hosts.sonar, "--ctd-host", hosts.sonar, "--open", links, "--check",
-         "lat-lon-valid,gps-aid"});
+                                     const fs::path& serial, const SHosts& hosts, bool bChart) {
+    std::vector<std::string> args =
+        HeadlessConsoleArgs(exe, serial,
+                            {"--reson-ip", hosts.sonar, "--rock-ip", hosts.rock, "--3datdepth-ip",
+                             hosts.lidar, "--depth-host", hosts.sonar, "--ctd-host", hosts.sonar,
+                             "--open", links, "--check", "lat-lon-valid,gps-aid"});
+    if (bChart)
+        args.insert(args.end(),
+                    {"--nmea-out", std::string(kChartHost) + ":" + std::to_string(kNmeaPort)});
+    return args;
 }
 
 // The console's system calls and nothing else: see io_floor.cpp.
@@ -192,13 +207,15 @@ std::vector<std::string> FloorArgs(const fs::path& serial, const SHosts& hosts) 
             hosts.rock,   "--lidar-ip",   hosts.lidar,     "--feed-host", hosts.sonar};
 }
 
-// The console beside the simulator; with bFloor, bench_io_floor beside a simulator of its
-// own over the same seconds.
-SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor) {
+// The console beside the simulator, with bChart its chart output on; with bFloor,
+// bench_io_floor beside a simulator of its own over the same seconds.
+SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor, bool bChart) {
     const std::string links = o.bPosition ? "all" : "kearfott,parosci,reson,rock,3datdepth";
+    std::unique_ptr<CChartListener> pChart =
+        bChart ? std::make_unique<CChartListener>(kChartHost) : nullptr;
     std::vector<SBesideSimulator> runs{
         {kConsoleHosts, [&](const fs::path& serial, const SHosts& hosts) {
-             return ConsoleArgs(exe, links, serial, hosts);
+             return ConsoleArgs(exe, links, serial, hosts, bChart);
          }}};
     if (bFloor)
         runs.push_back({kFloorHosts, FloorArgs});
@@ -214,8 +231,11 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor) {
     std::printf("console %s, links %s, simulator options '", exe.c_str(), links.c_str());
     for (const std::string& a : o.simExtra)
         std::printf("%s%s", &a == &o.simExtra.front() ? "" : " ", a.c_str());
-    std::printf("'\n");
+    std::printf("'%s\n", bChart ? ", chart output on (NMEA over UDP, 1 fix a second)" : "");
     PrintCpu(console.cpu, wall);
+    if (pChart)
+        std::printf("  chart datagrams received %zu, with a GGA position %zu\n",
+                    pChart->Datagrams(), pChart->Arrivals().size());
     PrintConsoleStats(run.stats);
     std::printf("  diagnostic lines: %d checksum error, %d only read, %d SS:, %d unknown ID\n",
                 CountOf(console.out, "checksum error"), CountOf(console.out, "only read"),
@@ -308,8 +328,9 @@ SRun RunWithUnansweringPeers(const std::string& exe, const SOptions& o) {
     return run;
 }
 
-SRun Run(const std::string& exe, const SOptions& o, bool bFloor) {
-    return o.bUnanswering ? RunWithUnansweringPeers(exe, o) : RunWithSimulator(exe, o, bFloor);
+SRun Run(const std::string& exe, const SOptions& o, bool bFloor, bool bChart) {
+    return o.bUnanswering ? RunWithUnansweringPeers(exe, o)
+                          : RunWithSimulator(exe, o, bFloor, bChart);
 }
 
 // A program measured in every round beside or after the current console, and the
@@ -368,6 +389,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--yardstick" && i + 1 < argc &&
                    (std::string(argv[i + 1]) == "gpsd" || std::string(argv[i + 1]) == "floor")) {
             (std::string(argv[++i]) == "gpsd" ? o.bGpsd : o.bFloor) = true;
+        } else if (arg == "--chart-output") {
+            o.bChart = true;
         } else if (arg == "--") {
             o.simExtra.assign(argv + i + 1, argv + argc);
             break;
@@ -375,8 +398,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: bench_system_console [--seconds N] [--no-position | "
                          "--unanswering-peers [--probe-hz N]] [--console PATH] "
-                         "[--baseline-console PATH [--rounds N]] [--yardstick gpsd] "
-                         "[--yardstick floor] [-- SIM OPTIONS]\n");
+                         "[--baseline-console PATH [--rounds N]] [--chart-output] "
+                         "[--yardstick gpsd] [--yardstick floor] [-- SIM OPTIONS]\n");
             return 2;
         }
     }
@@ -391,6 +414,10 @@ int main(int argc, char** argv) {
 
     if (rounds > 1 && baseline.empty()) {
         std::fprintf(stderr, "--rounds goes with --baseline-console\n");
+        return 2;
+    }
+    if (o.bChart && o.bUnanswering) {
+        std::fprintf(stderr, "--chart-output goes with the simulator, not --unanswering-peers\n");
         return 2;
     }
     if ((o.bGpsd || o.bFloor) && o.bUnanswering) {
@@ -416,7 +443,7 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < (baseline.empty() ? 1 : 2); ++turn) {
             const bool bCurrent = (turn == 0) == bCurrentFirst;
             SRun& run = bCurrent ? current : base;
-            run = Run(bCurrent ? exe : baseline, o, bCurrent && o.bFloor);
+            run = Run(bCurrent ? exe : baseline, o, bCurrent && o.bFloor, bCurrent && o.bChart);
             if (!run.bOk)
                 return 1;
         }

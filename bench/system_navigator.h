@@ -45,9 +45,11 @@ inline std::vector<uint8_t> FrameOf(KearfottMsg& msg) {
     return std::vector<uint8_t>(frame, frame + BuildKearfottFrame(msg, frame));
 }
 
-// A navigation frame (ID 1) whose latitude count is `number`.
+// A navigation frame (ID 1) whose latitude count is `number`, in Aided Navigation (mode
+// 9), so that the chart output carries its position.
 inline std::vector<uint8_t> NavFrame(int number) {
     RawNav raw{};
+    raw.mode = 9;
     raw.lat = number;
     KearfottMsg msg{};
     msg.id = kNavMsgId;

@@ -1,13 +1,19 @@
 // Relay latency through the console: from the moment the last byte of a navigation frame
 // has gone into the navigator's line to the arrival of the sonar position record (1003)
-// that the console made of it. The benchmark plays the navigator (a pseudo-terminal
-// linked as COM1) and the sonar host (UDP 127.0.9.12:7000) against the tarvel program,
-// which opens only those two links. Frames go out at 25 Hz; each carries its own number
-// as its latitude count, so every record names the frame it came from. The console's
-// CPU time over the frames and its --tick-stats lines are reported too.
+// that the console made of it, and, in the same run, to the arrival of the chart output's
+// datagram (NMEA over UDP, at nmea-hz 25: one after every frame) with its GGA sentence.
+// The benchmark plays the navigator (a pseudo-terminal linked as COM1), the sonar host
+// (UDP 127.0.9.12:7000) and a chart program (UDP 127.0.9.13:10110) against the tarvel
+// program, which opens only those links. Frames go out at 25 Hz; each carries its own
+// number as its latitude count, so every record and every GGA names the frame it came
+// from. The console's CPU time over the frames and its --tick-stats lines are reported
+// too.
 //
 //   bench_system_relay [--seconds N] [--line-pace | --dvl-burst] [--yardstick gpsd]
-//                      [--console PATH] [--baseline-console PATH]
+//                      [--no-chart-output] [--console PATH] [--baseline-console PATH]
+//
+// --no-chart-output: the console sends no NMEA (for a console from before the chart
+// output, which would refuse its options).
 //
 // --line-pace: the frames trickle in as a 115200-baud line delivers them (8 bytes at a
 // time over some 4 ms) instead of each arriving whole.
@@ -26,7 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "bench/system_chart.h"
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
 #include "bench/system_gpsd.h"
@@ -37,6 +45,7 @@ namespace {
 using namespace sysbench;
 
 constexpr const char* kSonarHost = "127.0.9.12";
+constexpr const char* kChartHost = "127.0.9.13";
 constexpr double kFramesPerSecond = 25.0;
 constexpr int kFirstNumber = 1000;
 constexpr int kDvlBurstFrames = 400;
@@ -47,12 +56,14 @@ struct SOptions {
     bool bLinePace = false;
     bool bDvlBurst = false;
     bool bGpsd = false;
+    bool bChart = true;
 };
 
 // One console's figures; negative where the run gave none.
 struct SRun {
     bool bOk = false;
     SLatency latency;
+    SLatency chart;  // no samples (count 0) without the chart output
     double cpuPerMinute = -1.0;
     double switchesPerSecond = -1.0;
     SConsoleStats stats;
@@ -68,18 +79,27 @@ bool StartConsole(CChild& console, const CNavigatorLine& line, const std::string
     return false;
 }
 
-std::vector<std::string> ConsoleArgs(const std::string& exe, const fs::path& serial) {
-    return HeadlessConsoleArgs(exe, serial, {"--reson-ip", kSonarHost, "--open", "kearfott,reson"});
+std::vector<std::string> ConsoleArgs(const std::string& exe, const fs::path& serial,
+                                     const SOptions& o) {
+    std::vector<std::string> args =
+        HeadlessConsoleArgs(exe, serial, {"--reson-ip", kSonarHost, "--open", "kearfott,reson"});
+    if (o.bChart) {
+        const std::string chart = std::string(kChartHost) + ":" + std::to_string(kNmeaPort);
+        args.insert(args.end(), {"--nmea-out", chart, "--nmea-hz", "25"});
+    }
+    return args;
 }
 
 SRun RunLatency(const std::string& exe, const SOptions& o) {
     CScratch scratch;
     const fs::path serial = scratch.Path() / "serial";
     CNavigatorLine line(serial);
-    CChild console(ConsoleArgs(exe, serial), scratch.Path(), "console");
+    CChild console(ConsoleArgs(exe, serial, o), scratch.Path(), "console");
     if (!StartConsole(console, line, exe))
         return {};
     CSonarHost sonar(kSonarHost, line);
+    std::unique_ptr<CChartListener> pChart =
+        o.bChart ? std::make_unique<CChartListener>(kChartHost) : nullptr;
 
     const int frames = static_cast<int>(o.seconds * kFramesPerSecond);
     const double cpu0 = console.CpuSeconds();
@@ -92,6 +112,8 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::vector<double> latencies = RelayLatencies(sentAt, sonar.Arrivals());
+    const std::vector<double> chartLatencies =
+        pChart ? RelayLatencies(sentAt, pChart->Arrivals()) : std::vector<double>{};
     const bool bRan = console.IsRunning();
     console.Stop();
     if (sentAt.empty() || !bRan || latencies.empty()) {
@@ -118,6 +140,16 @@ SRun RunLatency(const std::string& exe, const SOptions& o) {
     std::printf("  records %zu, frames without a record %zu, 'only read' lines %d\n",
                 run.latency.count, frames - run.latency.count, CountOf(console.Out(), "only read"));
     PrintLatency(run.latency);
+    if (pChart) {
+        run.chart = Summarize(chartLatencies);
+        std::printf(
+            "  chart output, navigation frame to the NMEA datagram with its GGA (nmea-hz 25), "
+            "in the same run:\n");
+        std::printf("  datagrams %zu, with a GGA position %zu, frames without one %zu\n",
+                    pChart->Datagrams(), run.chart.count, frames - run.chart.count);
+        if (run.chart.count > 0)
+            PrintLatency(run.chart);
+    }
     PrintCpu(cpu1 - cpu0, wall);
     std::printf("  %.0f voluntary context switches a second (waits the kernel woke)\n",
                 run.switchesPerSecond);
@@ -140,11 +172,12 @@ std::vector<uint8_t> DvlBurst(std::vector<size_t>& writeEnds) {
     return stream;
 }
 
+// The chart output is left off: the burst carries no navigation frame.
 SRun RunDvlBurst(const std::string& exe) {
     CScratch scratch;
     const fs::path serial = scratch.Path() / "serial";
     CNavigatorLine line(serial);
-    CChild console(ConsoleArgs(exe, serial), scratch.Path(), "console");
+    CChild console(ConsoleArgs(exe, serial, SOptions{}), scratch.Path(), "console");
     if (!StartConsole(console, line, exe))
         return {};
     CSonarHost sonar(kSonarHost, line);
@@ -215,6 +248,10 @@ void PrintComparison(const SRun& current, const SRun& base, const SOptions& o) {
         PrintRatio("relay median", current.latency.medianMs, base.latency.medianMs, "ms");
         PrintRatio("relay 99th percentile", current.latency.p99Ms, base.latency.p99Ms, "ms");
         PrintRatio("relay longest", current.latency.longestMs, base.latency.longestMs, "ms");
+        if (current.chart.count > 0 && base.chart.count > 0) {
+            PrintRatio("chart output median", current.chart.medianMs, base.chart.medianMs, "ms");
+            PrintRatio("chart output 99th percentile", current.chart.p99Ms, base.chart.p99Ms, "ms");
+        }
         PrintRatio("CPU a minute", current.cpuPerMinute, base.cpuPerMinute, "s");
         PrintRatio("voluntary context switches", current.switchesPerSecond,
                    base.switchesPerSecond, "a second");
@@ -239,6 +276,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--yardstick" && i + 1 < argc && std::string(argv[i + 1]) == "gpsd") {
             o.bGpsd = true;
             ++i;
+        } else if (arg == "--no-chart-output") {
+            o.bChart = false;
         } else if (arg == "--console" && i + 1 < argc) {
             exe = argv[++i];
         } else if (arg == "--baseline-console" && i + 1 < argc) {
@@ -246,7 +285,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: bench_system_relay [--seconds N] [--line-pace | --dvl-burst] "
-                         "[--yardstick gpsd] [--console PATH] [--baseline-console PATH]\n");
+                         "[--yardstick gpsd] [--no-chart-output] [--console PATH] "
+                         "[--baseline-console PATH]\n");
             return 2;
         }
     }

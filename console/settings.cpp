@@ -111,13 +111,20 @@ bool SetSeconds(ConsoleSettings& s, const std::string& value, std::string& why) 
 }
 
 // The chart output's UDP destinations: HOST:PORT[,HOST:PORT...], at most
-// kMaxNmeaDestinations, each a dotted IPv4 address and a port 1 to 65535.
+// kMaxNmeaDestinations, each a dotted IPv4 address and a port 1 to 65535. An empty entry
+// (two commas, a comma at either end) is refused like any other entry that is not
+// HOST:PORT, rather than passed over.
 bool SetNmeaOut(ConsoleSettings& s, const std::string& value, std::string& why) {
+    const std::string needs = "needs 1 to " + std::to_string(kMaxNmeaDestinations) +
+                              " destinations HOST:PORT, comma-separated, not " + Quote(value);
+    if (Trim(value).empty()) {
+        why = needs;
+        return false;
+    }
     std::vector<NmeaDestination> destinations;
-    std::stringstream in(value);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        item = Trim(item);
+    for (size_t from = 0;;) {
+        const size_t comma = value.find(',', from);
+        const std::string item = Trim(std::string_view(value).substr(from, comma - from));
         const size_t colon = item.rfind(':');
         NmeaDestination to{};
         if (colon == std::string::npos || !IsDottedIpv4(item.substr(0, colon)) ||
@@ -127,10 +134,12 @@ bool SetNmeaOut(ConsoleSettings& s, const std::string& value, std::string& why) 
         }
         to.address = item.substr(0, colon);
         destinations.push_back(to);
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
     }
-    if (destinations.empty() || destinations.size() > kMaxNmeaDestinations) {
-        why = "needs 1 to " + std::to_string(kMaxNmeaDestinations) +
-              " destinations HOST:PORT, comma-separated, not " + Quote(value);
+    if (destinations.size() > kMaxNmeaDestinations) {
+        why = needs;
         return false;
     }
     s.nmeaOut = std::move(destinations);

@@ -96,6 +96,10 @@ void CConsoleCore::SetClock(NowFn fn) {
     m_pfnNow = fn != nullptr ? fn : SteadyNow;
 }
 
+void CConsoleCore::SetUtcClock(UtcClock fn) {
+    m_nmea.SetUtcClock(fn != nullptr ? fn : ReadUtcClock);
+}
+
 void CConsoleCore::Start() {
     m_reactor.StartTicks(kTickPeriodMs, *this);
 }
@@ -456,6 +460,8 @@ void CConsoleCore::WriteStatusFile(Clock::time_point now, bool bEnded) {
     figures.implausibleDepths = m_depth.ImplausibleCount();
     figures.refusedSentences = m_position.RefusedCount();
     figures.refusedRecords = m_ctd.RefusedCount();
+    figures.nmeaSentencesRefused = m_nmea.RefusedSentences();
+    figures.nmeaBatchesDropped = m_nmea.DroppedBatches();
     figures.bEnded = bEnded;
     const std::string why = WriteFileAtomically(m_settings.statusFile,
                                                 BuildStatusJson(figures, now, std::time(nullptr)));

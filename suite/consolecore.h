@@ -65,6 +65,9 @@ public:
     // The clock by which silence, connect bounds and retries are judged; tests move it
     // without waiting. Null restores the steady clock.
     void SetClock(NowFn fn);
+    // The calendar clock the chart output dates its fixes by; tests fix it. Null restores
+    // the system's.
+    void SetUtcClock(UtcClock fn);
     // Starts the tick grid on the reactor.
     void Start();
 

@@ -12,7 +12,11 @@
 //
 // Sends never wait: a datagram goes or fails at once, and the serial line takes a batch
 // only when its driver has room for the whole of it (a batch cut short would garble the
-// chart's next sentence); a batch it has no room for is dropped and counted.
+// chart's next sentence); a batch it has no room for is dropped, counted and said once.
+//
+// The link is live while every output it was asked for takes the fixes: one that is down
+// (a destination refusing, the serial line not there) keeps it failed, and its fixes
+// uncounted, even while the others send, until that output works again.
 //
 // The loop's thread only; no lock.
 #pragma once
@@ -52,6 +56,8 @@ public:
     // `raw`), when the rate allows.
     void OnNav(const NavData& nav, const RawNav& raw);
     void OnTick(Clock::time_point now) { m_line.OnTick(now); }
+    // The calendar clock that dates the fixes (and times them, with nmea-time console).
+    void SetUtcClock(UtcClock utc) { m_utc = utc; }
     bool WantsTicks() const { return m_line.WantsTicks(); }
 
     // An output that has sent nothing for this long counts as silent.
@@ -72,7 +78,14 @@ private:
     UtcClock m_utc;
     CLinkHealth m_health;
     CSerialLink m_line;
-    std::vector<std::unique_ptr<CNetSocket>> m_sockets;
+    // One UDP destination and the reasons its socket last gave: the open's, and the last
+    // failed send's, kept while the socket says its run of failed sends is not over.
+    struct Sender {
+        std::unique_ptr<CNetSocket> pSock;
+        int openError = 0;
+        int sendError = 0;
+    };
+    std::vector<Sender> m_senders;
     bool m_bOpened = false;
     bool m_bFailureSaid = false;
     Clock::time_point m_nextSend{};

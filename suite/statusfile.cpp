@@ -101,7 +101,9 @@ std::string BuildStatusJson(const StatusFigures& figures, CLinkHealth::Clock::ti
             ",\n \"diagnostic_lines_dropped\": " + std::to_string(figures.diagnosticLinesDropped) +
             ",\n \"implausible_depths\": " + std::to_string(figures.implausibleDepths) +
             ",\n \"refused_sentences\": " + std::to_string(figures.refusedSentences) +
-            ",\n \"refused_records\": " + std::to_string(figures.refusedRecords) + "}\n";
+            ",\n \"refused_records\": " + std::to_string(figures.refusedRecords) +
+            ",\n \"nmea_sentences_refused\": " + std::to_string(figures.nmeaSentencesRefused) +
+            ",\n \"nmea_batches_dropped\": " + std::to_string(figures.nmeaBatchesDropped) + "}\n";
     return json;
 }
 

@@ -8,7 +8,7 @@
 //    "raw_log": {"path": "/abs/kearfottRaw.out", "logging": true, "frames_logged": 1250,
 //                "frames_lost": 0, "problem": "", "files_lost": 0},
 //    "diagnostic_lines_dropped": 0, "implausible_depths": 0, "refused_sentences": 0,
-//    "refused_records": 0}
+//    "refused_records": 0, "nmea_sentences_refused": 0, "nmea_batches_dropped": 0}
 //
 // seconds_since_data is null while the link has never delivered (or sent); raw_log is
 // null while no navigator link exists. The console's last write, as it ends, has "ended":
@@ -33,10 +33,12 @@ struct StatusFigures {
     std::vector<StatusLink> links;
     const CRawLog* pRawLog = nullptr;  // null: no navigator link
     long long diagnosticLinesDropped = 0;
-    long long implausibleDepths = 0;  // and depth lines refused for their number
-    long long refusedSentences = 0;   // position sentences refused for their position
-    long long refusedRecords = 0;     // CTD records refused
-    bool bEnded = false;              // the console is ending: this is the last write
+    long long implausibleDepths = 0;     // and depth lines refused for their number
+    long long refusedSentences = 0;      // position sentences refused for their position
+    long long refusedRecords = 0;        // CTD records refused
+    long long nmeaSentencesRefused = 0;  // chart output sentences its builders refused
+    long long nmeaBatchesDropped = 0;    // fixes its serial line had no room for
+    bool bEnded = false;                 // the console is ending: this is the last write
 };
 
 // The JSON text of the figures at `now` (steady clock, for the ages) and `wallTime` (UTC,

@@ -197,7 +197,8 @@ sed -n '/^STATUS FILE$/,/^[A-Z][A-Z ]*$/p' "$scratch/tarvel.txt" | sed '1d;$d' \
   >"$scratch/statusfields.txt"
 [ -s "$scratch/statusfields.txt" ] || fail "tarvel.1 has no STATUS FILE section"
 for field in time ended links state seconds_since_data count units checksum_errors \
-  reconnects last_error raw_log diagnostic_lines_dropped implausible_depths; do
+  reconnects last_error raw_log diagnostic_lines_dropped implausible_depths \
+  nmea_sentences_refused nmea_batches_dropped; do
   grep -Eq "^ *([a-z_]+, )?$field(,| |$)" "$scratch/statusfields.txt" ||
     fail "the STATUS FILE section of tarvel.1 has no entry for '$field'"
 done

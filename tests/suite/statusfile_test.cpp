@@ -33,6 +33,8 @@ TEST(StatusFile, JsonOfEveryLink) {
     figures.implausibleDepths = 2;
     figures.refusedSentences = 3;
     figures.refusedRecords = 5;
+    figures.nmeaSentencesRefused = 6;
+    figures.nmeaBatchesDropped = 7;
 
     const std::string json = BuildStatusJson(figures, t0 + std::chrono::milliseconds(1500), 0);
     EXPECT_EQ(json,
@@ -51,7 +53,9 @@ TEST(StatusFile, JsonOfEveryLink) {
               " \"diagnostic_lines_dropped\": 4,\n"
               " \"implausible_depths\": 2,\n"
               " \"refused_sentences\": 3,\n"
-              " \"refused_records\": 5}\n");
+              " \"refused_records\": 5,\n"
+              " \"nmea_sentences_refused\": 6,\n"
+              " \"nmea_batches_dropped\": 7}\n");
 }
 
 // The last write: ended, every link closed whatever it was, the raw log no longer
