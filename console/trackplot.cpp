@@ -136,14 +136,19 @@ DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
     pressure.points.reserve(depths.Size());
     float latestNav = NAN;
     float latestPressure = NAN;
+    // A cycle without a depth adds no point: the line runs from one depth to the next.
+    const auto add = [](PlotSeries& series, float& latest, double utc, float depth) {
+        if (!std::isfinite(depth))
+            return;
+        series.points.push_back(PlotPoint{utc, depth});
+        latest = depth;
+    };
     for (size_t i = 0; i < depths.Size(); ++i) {
         const DepthSample& s = depths.At(i);
         if (s.utc < startUtc || s.utc > endUtc)
             continue;
-        nav.points.push_back(PlotPoint{s.utc, s.navDepth});
-        pressure.points.push_back(PlotPoint{s.utc, s.pressureDepth});
-        latestNav = s.navDepth;
-        latestPressure = s.pressureDepth;
+        add(nav, latestNav, s.utc, s.navDepth);
+        add(pressure, latestPressure, s.utc, s.pressureDepth);
     }
     nav.name = SeriesName("Navigator", latestNav);
     pressure.name = SeriesName("Pressure", latestPressure);

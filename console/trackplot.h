@@ -21,8 +21,9 @@ constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
 TrackPlan BuildTrackPlan(const CTrackRing& track);
 
 // Depth against time up to `endUtc` (seconds since 1970-01-01 00:00 UTC), over the span
-// above: the navigator's depth and the pressure depth, times labelled "hh:mm" in UTC,
-// the depth range fitted to the samples shown with a little to spare (at least 2 m).
+// above: the navigator's depth and the pressure depth, each a line through the samples
+// that carry it, times labelled "hh:mm" in UTC, the depth range fitted to the samples
+// shown with a little to spare (at least 2 m).
 DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc);
 
 // The depth plot of `series` (x in seconds since 1970-01-01 00:00 UTC, y depths in

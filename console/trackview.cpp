@@ -27,11 +27,11 @@ void CTrackView::NoteFix(const NavData& nav, const PoseOffset& offset, bool bNew
     m_bFixPending = true;
 }
 
-void CTrackView::RecordCycle(double utc, bool bPressureOpen, double pressureDepth) {
+void CTrackView::RecordCycle(double utc, bool bNewDepth, double pressureDepth) {
     if (m_bFixPending)
         m_track.Add(m_fix);
     m_depths.Add(DepthSample{utc, m_bFixPending ? m_fixDepth : NAN,
-                             bPressureOpen ? RingDepth(pressureDepth) : NAN});
+                             bNewDepth ? RingDepth(pressureDepth) : NAN});
     m_bFixPending = false;
     if (m_pWindow && m_pWindow->IsOnScreen())
         Refresh(utc);

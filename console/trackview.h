@@ -1,6 +1,7 @@
 // CTrackView: the console's Track window and what it shows: the vehicle's track in
 // metres from the pose origin (the numbers of the pose lines) and the depths of the last
-// half hour, one point per command cycle.
+// half hour: the navigator's with each fix, the pressure depth with each new depth line,
+// at most one of each per command cycle.
 //
 // Memory is bounded however long the dive (CTrackRing, CDepthRing), and the plots are
 // built and handed to the window only while it is on screen, at most once per command
@@ -13,8 +14,8 @@
 #include "console/depthring.h"
 #include "console/trackring.h"
 #include "nav/navdata.h"
-#include "relays/posefeed.h"
 #include "platform/trackwindow.h"
+#include "relays/posefeed.h"
 
 class CDialog;
 
@@ -29,9 +30,11 @@ public:
     void NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin);
     // One command cycle at `utc` (seconds since 1970-01-01 00:00 UTC): the last fix noted
     // since the previous cycle joins the track; a depth sample joins the depth ring with
-    // that fix's depth (none without a fix) and `pressureDepth` (none unless
-    // bPressureOpen); the window, if on screen, gets the new plots.
-    void RecordCycle(double utc, bool bPressureOpen, double pressureDepth);
+    // that fix's depth (none without a fix) and `pressureDepth` (none unless a new depth
+    // line came since the previous cycle, bNewDepth); the window, if on screen, gets the
+    // new plots. A depth feed that stopped adds no depth, so the plot never shows a
+    // vehicle holding a depth nobody measured.
+    void RecordCycle(double utc, bool bNewDepth, double pressureDepth);
 
     // Builds the window over `owner` once (owner must have been created), gives it the
     // plots as of `utc` and shows it.

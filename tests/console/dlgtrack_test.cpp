@@ -114,8 +114,9 @@ TEST_F(TrackTest, OriginResetClearsTheTrack) {
 }
 
 // One depth sample per command cycle: the navigator's depth only after a fix, the
-// pressure depth only while the depth link is open.
-TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
+// pressure depth only after a new depth line. A depth feed that went quiet adds nothing,
+// however long the link stays open.
+TEST_F(TrackTest, DepthOnlyWhenANewOneCame) {
     CTcpListener depthPeer(m_address, 0);
     CtarvelDlg& dlg = OpenNavigator();
     FixThenCycle(45.0, 9.0, 1234);
@@ -123,20 +124,27 @@ TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
     SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
     dlg.OnBnClickedParosciPort();
     CFd depth = depthPeer.Accept();
-    ASSERT_TRUE(farend::Put(depth.Get(), "*0001 2.2\r\n"));  // 12.209 m
-    ASSERT_TRUE(ServeDeliveries(ELink::Depth, 0));
+    long long lines = 0;
+    const auto lineThenCycle = [&](const char* line) {
+        ASSERT_TRUE(farend::Put(depth.Get(), line));
+        ASSERT_TRUE(ServeDeliveries(ELink::Depth, lines++));
+        Tick(kCycleTicks);
+    };
+    lineThenCycle("*0001 2.2\r\n");  // 12.209 m
     Tick(kCycleTicks);
     Tick(kCycleTicks);
+    lineThenCycle("*0001 2.3\r\n");
 
     const CDepthRing& depths = dlg.TrackView().Depths();
-    ASSERT_EQ(depths.Size(), 4u);
+    ASSERT_EQ(depths.Size(), 6u);
     EXPECT_FLOAT_EQ(depths.At(0).navDepth, 12.34f);
     EXPECT_TRUE(std::isnan(depths.At(0).pressureDepth));
     EXPECT_TRUE(std::isnan(depths.At(1).navDepth)) << "no fix since the last cycle";
     EXPECT_NEAR(depths.At(2).pressureDepth, 12.209f, 0.001f);
-    EXPECT_EQ(depths.At(3).pressureDepth, depths.At(2).pressureDepth)
-        << "the last depth while the link is open, fresh or not";
-    EXPECT_LE(depths.At(0).utc, depths.At(3).utc);
+    EXPECT_TRUE(std::isnan(depths.At(3).pressureDepth)) << "the link open, no new line";
+    EXPECT_TRUE(std::isnan(depths.At(4).pressureDepth)) << "the link open, no new line";
+    EXPECT_GT(depths.At(5).pressureDepth, depths.At(2).pressureDepth) << "the second line";
+    EXPECT_LE(depths.At(0).utc, depths.At(5).utc);
     EXPECT_EQ(Track().size(), 1u) << "a cycle without a fix adds no track point";
 }
 

@@ -116,8 +116,8 @@ TEST(TrackPlot, DepthOfTheLastHalfHour) {
         EXPECT_GE(s.points.front().x, plot.startUtc);
         EXPECT_EQ(s.points.back().x, kEnd);
     }
-    EXPECT_TRUE(std::isnan(plot.series[1].points.front().y)) << "no pressure depth then";
-    EXPECT_EQ(plot.series[1].points.back().y, 25.5);
+    EXPECT_GE(plot.series[1].points.front().x, kEnd - 600.0) << "no pressure depth before";
+    for (const PlotPoint& p : plot.series[1].points) ASSERT_EQ(p.y, 25.5);
 
     std::vector<std::string> labels;
     for (const PlotTick& t : plot.timeTicks) labels.push_back(t.label);
