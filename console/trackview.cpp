@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "console/trackplot.h"
-
 namespace {
 
 // A depth as the ring keeps it; NaN (not drawn) for one beyond a float's range, which a
@@ -15,7 +13,7 @@ float RingDepth(double depth) {
 
 }  // namespace
 
-CTrackView::CTrackView() = default;
+CTrackView::CTrackView(const GapLimits& limits) : m_limits(limits) {}
 
 CTrackView::~CTrackView() = default;
 
@@ -28,8 +26,11 @@ void CTrackView::NoteFix(const NavData& nav, const PoseOffset& offset, bool bNew
 }
 
 void CTrackView::RecordCycle(double utc, bool bNewDepth, double pressureDepth) {
-    if (m_bFixPending)
+    if (m_bFixPending) {
+        m_fix.bBreak = !m_track.IsEmpty() && IsGap(m_lastTrackUtc, utc, m_limits.navS);
         m_track.Add(m_fix);
+        m_lastTrackUtc = utc;
+    }
     m_depths.Add(DepthSample{utc, m_bFixPending ? m_fixDepth : NAN,
                              bNewDepth ? RingDepth(pressureDepth) : NAN});
     m_bFixPending = false;
@@ -55,5 +56,5 @@ void CTrackView::Build(CDialog& owner) {
 }
 
 void CTrackView::Refresh(double utc) {
-    m_pWindow->SetPlots(BuildTrackPlan(m_track), BuildDepthPlot(m_depths, utc));
+    m_pWindow->SetPlots(Plan(), DepthPlotAt(utc));
 }

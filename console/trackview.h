@@ -1,17 +1,20 @@
 // CTrackView: the console's Track window and what it shows: the vehicle's track in
 // metres from the pose origin (the numbers of the pose lines) and the depths of the last
 // half hour: the navigator's with each fix, the pressure depth with each new depth line,
-// at most one of each per command cycle.
+// at most one of each per command cycle. Both plots break their lines where nothing came
+// for longer than the link's silence limit.
 //
 // Memory is bounded however long the dive (CTrackRing, CDepthRing), and the plots are
 // built and handed to the window only while it is on screen, at most once per command
 // cycle. Window thread only; no lock.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "console/depthring.h"
+#include "console/trackplot.h"
 #include "console/trackring.h"
 #include "nav/navdata.h"
 #include "platform/trackwindow.h"
@@ -21,7 +24,8 @@ class CDialog;
 
 class CTrackView {
 public:
-    CTrackView();
+    // `limits`: the silence limits after which the plots break their lines.
+    explicit CTrackView(const GapLimits& limits = GapLimitsOf(CoreSettings{}));
     ~CTrackView();
 
     // Each navigation message with its position from the pose origin (the pose line's
@@ -29,7 +33,8 @@ public:
     // Keeps the position and the navigator's depth for the next command cycle.
     void NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin);
     // One command cycle at `utc` (seconds since 1970-01-01 00:00 UTC): the last fix noted
-    // since the previous cycle joins the track; a depth sample joins the depth ring with
+    // since the previous cycle joins the track, after a break when the track's last point
+    // is a gap before it; a depth sample joins the depth ring with
     // that fix's depth (none without a fix) and `pressureDepth` (none unless a new depth
     // line came since the previous cycle, bNewDepth); the window, if on screen, gets the
     // new plots. A depth feed that stopped adds no depth, so the plot never shows a
@@ -45,6 +50,9 @@ public:
 
     const CTrackRing& Track() const { return m_track; }
     const CDepthRing& Depths() const { return m_depths; }
+    // The plots as the window would show them, the depth plot's at `utc`.
+    TrackPlan Plan() const { return BuildTrackPlan(m_track); }
+    DepthPlot DepthPlotAt(double utc) const { return BuildDepthPlot(m_depths, utc, m_limits); }
     // Null until the window is first opened.
     CTrackWindow* Window() const { return m_pWindow.get(); }
 
@@ -52,7 +60,9 @@ private:
     void Build(CDialog& owner);
     void Refresh(double utc);
 
+    GapLimits m_limits;
     CTrackRing m_track;
+    double m_lastTrackUtc = NAN;  // when the track's newest point was recorded
     CDepthRing m_depths;
     bool m_bFixPending = false;  // a fix was noted since the last command cycle
     TrackPoint m_fix{};
