@@ -93,8 +93,12 @@ bool IsGap(double earlierUtc, double laterUtc, double silenceS) {
     return laterUtc - earlierUtc > silenceS + kCommandCycleSeconds;
 }
 
-TrackPlan BuildTrackPlan(const CTrackRing& track) {
-    const std::vector<TrackPoint> points = track.Points();
+TrackPlan BuildTrackPlan(const CTrackRing& track, const TrackPoint& origin) {
+    std::vector<TrackPoint> points = track.Points();
+    for (TrackPoint& p : points) {
+        p.east -= origin.east;
+        p.north -= origin.north;
+    }
     const PlanSquare square = PlanSquareOf(points, kPlanMinSide, kPlanMaxIntervals);
     TrackPlan plan;
     plan.minEast = square.minEast;

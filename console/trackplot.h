@@ -33,8 +33,9 @@ constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
 // The plan view of the track: a square around the whole track (at least 20 m wide),
 // grid lines at a 1-2-5 step, a scale bar of about a quarter of the side or less, and a
 // caption that gives the last position from the origin. The line breaks before each
-// point that carries a break.
-TrackPlan BuildTrackPlan(const CTrackRing& track);
+// point that carries a break. `origin` is the pose origin's position in the ring's
+// metres: the plan is drawn about it, whatever origin the points were recorded from.
+TrackPlan BuildTrackPlan(const CTrackRing& track, const TrackPoint& origin = {});
 
 // Depth against time up to `endUtc` (seconds since 1970-01-01 00:00 UTC), over the span
 // above: the navigator's depth and the pressure depth, each a line through the samples

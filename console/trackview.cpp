@@ -18,9 +18,17 @@ CTrackView::CTrackView(const GapLimits& limits) : m_limits(limits) {}
 CTrackView::~CTrackView() = default;
 
 void CTrackView::NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) {
-    if (bNewOrigin)
-        m_track.Clear();
-    m_fix = TrackPoint{offset.east, offset.north};
+    if (bNewOrigin || !m_bAnyOrigin) {
+        const UtmPosition at = UtmOfFix(nav);
+        const UtmPosition origin{at.northing - offset.north, at.easting - offset.east};
+        if (!m_bAnyOrigin) {
+            m_firstOrigin = origin;
+            m_bAnyOrigin = true;
+        }
+        m_origin = TrackPoint{origin.easting - m_firstOrigin.easting,
+                              origin.northing - m_firstOrigin.northing};
+    }
+    m_fix = TrackPoint{offset.east + m_origin.east, offset.north + m_origin.north};
     m_fixDepth = nav.depth;
     m_bFixPending = true;
 }

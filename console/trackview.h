@@ -29,8 +29,9 @@ public:
     ~CTrackView();
 
     // Each navigation message with its position from the pose origin (the pose line's
-    // numbers); `bNewOrigin` when this fix became the origin, which clears the track.
-    // Keeps the position and the navigator's depth for the next command cycle.
+    // numbers); `bNewOrigin` when this fix became the origin. Keeps the position and the
+    // navigator's depth for the next command cycle. A new origin keeps the track: it is
+    // drawn from then on about the new origin.
     void NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin);
     // One command cycle at `utc` (seconds since 1970-01-01 00:00 UTC): the last fix noted
     // since the previous cycle joins the track, after a break when the track's last point
@@ -51,7 +52,7 @@ public:
     const CTrackRing& Track() const { return m_track; }
     const CDepthRing& Depths() const { return m_depths; }
     // The plots as the window would show them, the depth plot's at `utc`.
-    TrackPlan Plan() const { return BuildTrackPlan(m_track); }
+    TrackPlan Plan() const { return BuildTrackPlan(m_track, m_origin); }
     DepthPlot DepthPlotAt(double utc) const { return BuildDepthPlot(m_depths, utc, m_limits); }
     // Null until the window is first opened.
     CTrackWindow* Window() const { return m_pWindow.get(); }
@@ -61,7 +62,13 @@ private:
     void Refresh(double utc);
 
     GapLimits m_limits;
+    // The track is kept in metres from the first origin (its UTM position m_firstOrigin);
+    // m_origin is the pose origin now, in those metres. Each new origin is found from
+    // its fix's UTM position, as the pose feed finds it.
     CTrackRing m_track;
+    bool m_bAnyOrigin = false;
+    UtmPosition m_firstOrigin{};
+    TrackPoint m_origin{};
     double m_lastTrackUtc = NAN;  // when the track's newest point was recorded
     CDepthRing m_depths;
     bool m_bFixPending = false;  // a fix was noted since the last command cycle
