@@ -1,6 +1,7 @@
-// CDepthRing: the depths of the last half hour, one sample per command cycle, for the
-// Track window's depth plot. A circular buffer allocated once: the newest sample
-// overwrites the oldest once it is full, so memory stays fixed however long the dive.
+// CDepthRing: the depths of the last half hour, one sample per command cycle (a depth that
+// did not come in that cycle is NaN), for the Track window's depth plot. A circular
+// buffer allocated once: the newest sample overwrites the oldest once it is full, so
+// memory stays fixed however long the dive.
 // Window thread only; no lock.
 #pragma once
 
@@ -10,7 +11,7 @@
 struct DepthSample {
     double utc;           // seconds since 1970-01-01 00:00 UTC
     float navDepth;       // navigator's depth, metres; NaN: no navigation message
-    float pressureDepth;  // pressure depth, metres; NaN: the depth feed was not open
+    float pressureDepth;  // pressure depth, metres; NaN: no new depth line
 };
 
 class CDepthRing {

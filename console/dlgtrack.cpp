@@ -24,5 +24,5 @@ bool CtarvelDlg::SaveTrackScreenshot(const std::string& path) {
 }
 
 void CtarvelDlg::RecordTrack(const CommandCycle& cycle) {
-    m_track.RecordCycle(UtcNow(), cycle.bPressureOpen, cycle.depth);
+    m_track.RecordCycle(UtcNow(), cycle.bDepthListed, cycle.depth);
 }

@@ -14,7 +14,11 @@ const std::string kNoDevice;
 }  // namespace
 
 CtarvelDlg::CtarvelDlg(const ConsoleSettings& settings, CConsoleCore& core)
-    : CDialog(Dialog102()), m_settings(settings), m_core(core), m_pfnExit(ExitConsole) {
+    : CDialog(Dialog102()),
+      m_settings(settings),
+      m_core(core),
+      m_pfnExit(ExitConsole),
+      m_track(GapLimitsOf(settings)) {
     m_core.SetView(this);
 }
 

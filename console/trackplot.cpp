@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/trackscale.h"
+#include "suite/consolecore.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr double kDepthEmptyBottom = 10.0;
 constexpr int kMaxTimeTicks = 7;
 
 constexpr COLORREF kPressureDepthColour = Rgb(0, 150, 60);
+
+constexpr double kCommandCycleSeconds =
+    (CConsoleCore::kCommandCycleTick + 1) * CConsoleCore::kTickPeriodMs / 1000.0;
 
 // The ticks from lo to hi, each labelled with its value in `unit`s.
 std::vector<PlotTick> LabelledTicks(double lo, double hi, double step, double unit) {
@@ -52,18 +56,49 @@ std::string LastPositionText(const TrackPoint& p) {
     return text;
 }
 
-std::string SeriesName(const char* name, float latest) {
-    if (!std::isfinite(latest))
+// "Pressure 23.8 m", and ", 63 s ago" once the depth is older than its gap limit.
+std::string SeriesName(const char* name, const PlotPoint* pLatest, double endUtc, double limitS) {
+    if (pLatest == nullptr)
         return name;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %.1f m", name, latest);
+    char text[96];
+    int length = std::snprintf(text, sizeof text, "%s %.1f m", name, pLatest->y);
+    if (IsGap(pLatest->x, endUtc, limitS) && length > 0 &&
+        static_cast<size_t>(length) < sizeof text) {
+        std::snprintf(text + length, sizeof text - length, ", %.0f s ago", endUtc - pLatest->x);
+    }
     return text;
+}
+
+// Adds (utc, depth) to `series` when `depth` is a number, after a break when the
+// series' previous point is a gap of `limitS` before it.
+void AddDepth(PlotSeries& series, double utc, float depth, double limitS) {
+    if (!std::isfinite(depth))
+        return;
+    if (!series.points.empty() && IsGap(series.points.back().x, utc, limitS))
+        series.points.push_back(PlotPoint{utc, NAN});
+    series.points.push_back(PlotPoint{utc, depth});
+}
+
+const PlotPoint* LatestOf(const PlotSeries& series) {
+    return series.points.empty() ? nullptr : &series.points.back();
 }
 
 }  // namespace
 
-TrackPlan BuildTrackPlan(const CTrackRing& track) {
-    const std::vector<TrackPoint> points = track.Points();
+GapLimits GapLimitsOf(const CoreSettings& settings) {
+    return GapLimits{settings.SilenceS(ELink::Navigator), settings.SilenceS(ELink::Depth)};
+}
+
+bool IsGap(double earlierUtc, double laterUtc, double silenceS) {
+    return laterUtc - earlierUtc > silenceS + kCommandCycleSeconds;
+}
+
+TrackPlan BuildTrackPlan(const CTrackRing& track, const TrackPoint& origin) {
+    std::vector<TrackPoint> points = track.Points();
+    for (TrackPoint& p : points) {
+        p.east -= origin.east;
+        p.north -= origin.north;
+    }
     const PlanSquare square = PlanSquareOf(points, kPlanMinSide, kPlanMaxIntervals);
     TrackPlan plan;
     plan.minEast = square.minEast;
@@ -76,7 +111,11 @@ TrackPlan BuildTrackPlan(const CTrackRing& track) {
     plan.scaleBar = NiceLengthBelow(square.side * kScaleBarShare);
     plan.scaleBarLabel = DistanceText(plan.scaleBar);
     plan.track.reserve(points.size());
-    for (const TrackPoint& p : points) plan.track.push_back(PlotPoint{p.east, p.north});
+    for (const TrackPoint& p : points) {
+        if (p.bBreak && !plan.track.empty())
+            plan.track.push_back(PlotPoint{p.east, NAN});
+        plan.track.push_back(PlotPoint{p.east, p.north});
+    }
     plan.caption = points.empty() ? "Track from the pose origin" : LastPositionText(points.back());
     plan.emptyText = "No navigation fix yet";
     return plan;
@@ -117,7 +156,7 @@ DepthPlot DepthPlotOf(double startUtc, double endUtc, std::vector<PlotSeries> se
     return plot;
 }
 
-DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
+DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc, const GapLimits& limits) {
     // The first sample with a depth in the last kDepthPlotSeconds sets the start.
     double firstUtc = endUtc;
     for (size_t i = 0; i < depths.Size(); ++i) {
@@ -134,19 +173,17 @@ DepthPlot BuildDepthPlot(const CDepthRing& depths, double endUtc) {
     PlotSeries pressure{"", kPressureDepthColour, {}};
     nav.points.reserve(depths.Size());
     pressure.points.reserve(depths.Size());
-    float latestNav = NAN;
-    float latestPressure = NAN;
+    // A cycle without a depth adds no point: the line runs from one depth to the next,
+    // unless they are a gap apart.
     for (size_t i = 0; i < depths.Size(); ++i) {
         const DepthSample& s = depths.At(i);
         if (s.utc < startUtc || s.utc > endUtc)
             continue;
-        nav.points.push_back(PlotPoint{s.utc, s.navDepth});
-        pressure.points.push_back(PlotPoint{s.utc, s.pressureDepth});
-        latestNav = s.navDepth;
-        latestPressure = s.pressureDepth;
+        AddDepth(nav, s.utc, s.navDepth, limits.navS);
+        AddDepth(pressure, s.utc, s.pressureDepth, limits.depthS);
     }
-    nav.name = SeriesName("Navigator", latestNav);
-    pressure.name = SeriesName("Pressure", latestPressure);
+    nav.name = SeriesName("Navigator", LatestOf(nav), endUtc, limits.navS);
+    pressure.name = SeriesName("Pressure", LatestOf(pressure), endUtc, limits.depthS);
     std::vector<PlotSeries> series;
     series.push_back(std::move(nav));
     series.push_back(std::move(pressure));

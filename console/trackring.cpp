@@ -7,23 +7,33 @@ CTrackRing::CTrackRing(size_t capacity) : m_capacity(capacity < 2 ? 2 : capacity
 // Point k (counted from 0 since Clear) is kept when k is a multiple of the stride. The
 // kept points are then points 0, s, 2s, ...; halving them keeps 0, 2s, 4s, ..., which is
 // what the doubled stride keeps from then on. The capacity is even, so the point that
-// finds the ring full is itself a multiple of the doubled stride and is kept.
+// finds the ring full is itself a multiple of the doubled stride and is kept. A break
+// travels forward to the next point kept: a dropped point's break joins its successor's.
 void CTrackRing::Add(const TrackPoint& point) {
-    m_newest = point;
+    m_bBreakPending |= point.bBreak;
+    m_newest = TrackPoint{point.east, point.north, m_bBreakPending};
     if (m_offered++ % m_stride != 0)
         return;
     if (m_kept.size() == m_capacity) {
-        for (size_t i = 0; i < m_capacity / 2; ++i) m_kept[i] = m_kept[2 * i];
+        for (size_t i = 0; i < m_capacity / 2; ++i) {
+            TrackPoint kept = m_kept[2 * i];
+            if (i > 0)
+                kept.bBreak |= m_kept[2 * i - 1].bBreak;
+            m_kept[i] = kept;
+        }
+        m_bBreakPending |= m_kept[m_capacity - 1].bBreak;
         m_kept.resize(m_capacity / 2);
         m_stride *= 2;
     }
-    m_kept.push_back(point);
+    m_kept.push_back(TrackPoint{point.east, point.north, m_bBreakPending});
+    m_bBreakPending = false;
 }
 
 void CTrackRing::Clear() {
     m_kept.clear();
     m_stride = 1;
     m_offered = 0;
+    m_bBreakPending = false;
 }
 
 size_t CTrackRing::Size() const {

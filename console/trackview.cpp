@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "console/trackplot.h"
-
 namespace {
 
 // A depth as the ring keeps it; NaN (not drawn) for one beyond a float's range, which a
@@ -15,23 +13,34 @@ float RingDepth(double depth) {
 
 }  // namespace
 
-CTrackView::CTrackView() = default;
+CTrackView::CTrackView(const GapLimits& limits) : m_limits(limits) {}
 
 CTrackView::~CTrackView() = default;
 
 void CTrackView::NoteFix(const NavData& nav, const PoseOffset& offset, bool bNewOrigin) {
-    if (bNewOrigin)
-        m_track.Clear();
-    m_fix = TrackPoint{offset.east, offset.north};
+    if (bNewOrigin || !m_bAnyOrigin) {
+        const UtmPosition at = UtmOfFix(nav);
+        const UtmPosition origin{at.northing - offset.north, at.easting - offset.east};
+        if (!m_bAnyOrigin) {
+            m_firstOrigin = origin;
+            m_bAnyOrigin = true;
+        }
+        m_origin = TrackPoint{origin.easting - m_firstOrigin.easting,
+                              origin.northing - m_firstOrigin.northing};
+    }
+    m_fix = TrackPoint{offset.east + m_origin.east, offset.north + m_origin.north};
     m_fixDepth = nav.depth;
     m_bFixPending = true;
 }
 
-void CTrackView::RecordCycle(double utc, bool bPressureOpen, double pressureDepth) {
-    if (m_bFixPending)
+void CTrackView::RecordCycle(double utc, bool bNewDepth, double pressureDepth) {
+    if (m_bFixPending) {
+        m_fix.bBreak = !m_track.IsEmpty() && IsGap(m_lastTrackUtc, utc, m_limits.navS);
         m_track.Add(m_fix);
+        m_lastTrackUtc = utc;
+    }
     m_depths.Add(DepthSample{utc, m_bFixPending ? m_fixDepth : NAN,
-                             bPressureOpen ? RingDepth(pressureDepth) : NAN});
+                             bNewDepth ? RingDepth(pressureDepth) : NAN});
     m_bFixPending = false;
     if (m_pWindow && m_pWindow->IsOnScreen())
         Refresh(utc);
@@ -55,5 +64,5 @@ void CTrackView::Build(CDialog& owner) {
 }
 
 void CTrackView::Refresh(double utc) {
-    m_pWindow->SetPlots(BuildTrackPlan(m_track), BuildDepthPlot(m_depths, utc));
+    m_pWindow->SetPlots(Plan(), DepthPlotAt(utc));
 }

@@ -38,9 +38,11 @@ struct TrackPlan {
     std::string northCaption;
     double scaleBar = 0.0;  // length in metres; 0: no scale bar
     std::string scaleBarLabel;
-    std::vector<PlotPoint> track;  // oldest first; the last point is marked
-    std::string caption;           // one line above the plan
-    std::string emptyText;         // shown while `track` is empty
+    // Oldest first; the last point is marked. A point whose x or y is not a number breaks
+    // the line there.
+    std::vector<PlotPoint> track;
+    std::string caption;    // one line above the plan
+    std::string emptyText;  // shown while `track` is empty
 };
 
 // Depth against time: time to the right, depth growing downwards.

@@ -61,6 +61,29 @@ struct AxisMap {
     double operator()(double value) const { return from + (value - lo) / (hi - lo) * (to - from); }
 };
 
+// The line through `points` mapped by `x` and `y`, broken at each point that is not a
+// number; a point alone between breaks still shows, as a dot.
+QPainterPath LinePath(const std::vector<PlotPoint>& points, const AxisMap& x, const AxisMap& y) {
+    QPainterPath path;
+    bool bInLine = false;
+    for (const PlotPoint& p : points) {
+        if (!std::isfinite(p.y) || !std::isfinite(p.x)) {
+            bInLine = false;
+            continue;
+        }
+        const QPointF at(x(p.x), y(p.y));
+        if (bInLine) {
+            path.lineTo(at);
+        } else {
+            path.moveTo(at);
+            path.addEllipse(at, 1.0, 1.0);
+            path.moveTo(at);
+        }
+        bInLine = true;
+    }
+    return path;
+}
+
 // A plot's background, grid lines at the ticks, the ticks' labels (x below the plot, y
 // left of it, in the area's axis strip) and the two axis captions.
 void PaintAxes(QPainter& painter, const QRect& area, const QRectF& plot, const AxisMap& x,
@@ -120,15 +143,13 @@ void PaintPlan(QPainter& painter, const QRect& area, const TrackPlan& plan) {
         painter.drawLine(QPointF(x(0.0), y(0.0) - kOriginArm),
                          QPointF(x(0.0), y(0.0) + kOriginArm));
     }
-    if (!plan.track.empty()) {
-        QPolygonF line;
-        line.reserve(static_cast<int>(plan.track.size()));
-        for (const PlotPoint& p : plan.track) line.append(QPointF(x(p.x), y(p.y)));
+    const QPainterPath track = LinePath(plan.track, x, y);
+    if (!track.isEmpty()) {
         painter.setPen(QPen(kTrack, 1.5));
-        painter.drawPolyline(line);
+        painter.drawPath(track);
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(kMark);
-        painter.drawEllipse(line.back(), kMarkRadius, kMarkRadius);
+        painter.drawEllipse(track.currentPosition(), kMarkRadius, kMarkRadius);
         painter.setBrush(Qt::NoBrush);
     } else {
         painter.setPen(kEmptyText);
@@ -210,25 +231,8 @@ void PaintDepth(QPainter& painter, const QRect& area, const DepthPlot& plot) {
     double penWidth = kSeriesPen + static_cast<double>(plot.series.size());
     for (const PlotSeries& series : plot.series) {
         penWidth -= 1.0;
-        QPainterPath path;
-        bool bInLine = false;
-        for (const PlotPoint& p : series.points) {
-            if (!std::isfinite(p.y) || !std::isfinite(p.x)) {
-                bInLine = false;
-                continue;
-            }
-            const QPointF at(x(p.x), y(p.y));
-            if (bInLine) {
-                path.lineTo(at);
-            } else {
-                path.moveTo(at);
-                // A lone point still shows, as a dot.
-                path.addEllipse(at, 1.0, 1.0);
-                path.moveTo(at);
-            }
-            bInLine = true;
-            bAnyPoint = true;
-        }
+        const QPainterPath path = LinePath(series.points, x, y);
+        bAnyPoint |= !path.isEmpty();
         painter.setPen(QPen(ToQColor(series.colour), penWidth));
         painter.drawPath(path);
     }

@@ -4,17 +4,21 @@
 #include "relays/poseline.h"
 #include "relays/utm.h"
 
-PoseOffset CPoseOrigin::Measure(const NavData& nav) {
-    double northing = 0.0;
-    double easting = 0.0;
+UtmPosition UtmOfFix(const NavData& nav) {
+    UtmPosition at{};
     char zone[5];
-    LatLonToUtm(RadToDeg(nav.lat), RadToDeg(nav.lon), &northing, &easting, zone);
+    LatLonToUtm(RadToDeg(nav.lat), RadToDeg(nav.lon), &at.northing, &at.easting, zone);
+    return at;
+}
+
+PoseOffset CPoseOrigin::Measure(const NavData& nav) {
+    const UtmPosition at = UtmOfFix(nav);
     if (m_bResetOrigin) {
-        m_northing = northing;
-        m_easting = easting;
+        m_northing = at.northing;
+        m_easting = at.easting;
         m_bResetOrigin = 0;
     }
-    return PoseOffset{northing - m_northing, easting - m_easting};
+    return PoseOffset{at.northing - m_northing, at.easting - m_easting};
 }
 
 int BuildPoseLine(const PoseOffset& offset, const NavData& nav, double depth, char* out,

@@ -20,6 +20,15 @@ struct PoseOffset {
     double east;
 };
 
+// A fix's UTM position in metres, in its own zone's grid.
+struct UtmPosition {
+    double northing;
+    double easting;
+};
+// `nav`'s position converted as CPoseOrigin converts it, so that the same fix gives the
+// very same numbers.
+UtmPosition UtmOfFix(const NavData& nav);
+
 class CPoseOrigin {
 public:
     // Converts `nav`'s position to UTM; when the origin was reset since the last fix,

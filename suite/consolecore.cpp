@@ -400,7 +400,6 @@ void CConsoleCore::RunCommandCycle() {
     }
     cycle.bDepthListed = m_depth.WasOpened() && m_state.m_bDepthValid;
     cycle.depth = m_state.m_depth;
-    cycle.bPressureOpen = m_depth.WasOpened();
     m_state.m_bWinfrogFixValid = 0;
     m_state.m_bDepthValid = 0;
     m_state.m_bSalinityValid = 0;

@@ -36,10 +36,9 @@
 
 // What one command cycle did, for the view.
 struct CommandCycle {
-    bool bAidingSent;    // the aiding message went to the navigator
-    bool bDepthListed;   // a fresh depth to list (the depth feed open and its depth valid)
-    double depth;        // metres, the latest pressure depth
-    bool bPressureOpen;  // the depth feed has been opened
+    bool bAidingSent;   // the aiding message went to the navigator
+    bool bDepthListed;  // a new, plausible depth line came since the previous cycle
+    double depth;       // metres, the latest pressure depth
 };
 
 class CConsoleCore final : public ITickSink {

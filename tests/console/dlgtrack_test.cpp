@@ -9,7 +9,6 @@
 #include "console/controlids.h"
 #include "nav/angles.h"
 #include "nav/navpayload.h"
-#include "relays/poseline.h"
 #include "relays/utm.h"
 #include "tests/console/consolefixture.h"
 #include "tests/platform/operatorinput.h"
@@ -40,12 +39,6 @@ TrackPoint MetresBetween(double originLat, double originLon, double lat, double 
     return TrackPoint{e - e0, n - n0};
 }
 
-std::string G(double value) {
-    char text[32];
-    FormatG(value, text, sizeof text);
-    return text;
-}
-
 class TrackTest : public ConsoleTest {
 protected:
     // The navigator's device end on serial port 1, the link opened.
@@ -68,10 +61,19 @@ protected:
     std::unique_ptr<CPtyPort> m_pNavigator;
 };
 
+// The leading north and east of a pose line "[north, east, ...".
+PlotPoint PoseNorthEast(const std::vector<uint8_t>& line) {
+    const std::string text(line.begin(), line.end());
+    PlotPoint northEast{NAN, NAN};
+    std::sscanf(text.c_str(), "[%lf, %lf,", &northEast.x, &northEast.y);
+    return northEast;
+}
+
 // Without a pose peer the track is measured from the first fix, as the pose feed would
-// measure it; "Rock IP" takes a new origin at the next fix, and the track starts again
-// there with the numbers the pose peer receives.
-TEST_F(TrackTest, OriginResetClearsTheTrack) {
+// measure it. "Rock IP" takes a new origin at the next fix: the track keeps every point
+// and is drawn from then on about the new origin, with the numbers the pose peer
+// receives.
+TEST_F(TrackTest, OriginResetKeepsTheTrack) {
     CUdpReceiver rock(m_address, 7000);
     CtarvelDlg& dlg = OpenNavigator();
     Tick(kCycleTicks);
@@ -79,43 +81,90 @@ TEST_F(TrackTest, OriginResetClearsTheTrack) {
 
     FixThenCycle(45.0, 9.0);
     FixThenCycle(45.0001, 9.0002);
-    std::vector<TrackPoint> track = Track();
-    ASSERT_EQ(track.size(), 2u);
-    EXPECT_EQ(track[0].east, 0.0);
-    EXPECT_EQ(track[0].north, 0.0);
+    TrackPlan plan = dlg.TrackView().Plan();
+    ASSERT_EQ(plan.track.size(), 2u);
+    EXPECT_EQ(plan.track[0].x, 0.0);
+    EXPECT_EQ(plan.track[0].y, 0.0);
     const TrackPoint moved = MetresBetween(45.0, 9.0, 45.0001, 9.0002);
-    EXPECT_NEAR(track[1].east, moved.east, 1e-6);
-    EXPECT_NEAR(track[1].north, moved.north, 1e-6);
+    EXPECT_NEAR(plan.track[1].x, moved.east, 1e-6);
+    EXPECT_NEAR(plan.track[1].y, moved.north, 1e-6);
 
     dlg.OnBnClickedRockIp();
     ASSERT_EQ(BackOf(kIdRockIp), CLR_LINK_OPEN);
     Tick(kCycleTicks);
-    EXPECT_EQ(Track().size(), 2u) << "the origin is retaken at the next fix, not before";
+    EXPECT_EQ(Track().size(), 2u);
+    EXPECT_EQ(dlg.TrackView().Plan().track[1].x, plan.track[1].x)
+        << "the origin is retaken at the next fix, not before";
 
     FixThenCycle(45.0003, 9.0001);
-    track = Track();
-    ASSERT_EQ(track.size(), 1u);
-    EXPECT_EQ(track[0].east, 0.0);
-    EXPECT_EQ(track[0].north, 0.0);
-    std::vector<uint8_t> line = rock.Receive();
-    EXPECT_EQ(std::string(line.begin(), line.end()).rfind("[0, 0, ", 0), 0u)
-        << "the pose peer's first line still starts at the origin";
-
     FixThenCycle(44.9998, 9.0004);
-    track = Track();
-    ASSERT_EQ(track.size(), 2u);
-    line = rock.Receive();
-    const std::string text(line.begin(), line.end());
-    EXPECT_EQ(text.rfind("[" + G(track[1].north) + ", " + G(track[1].east) + ", ", 0), 0u)
-        << text << ": the track's point is the pose line's";
-    const TrackPoint fromNewOrigin = MetresBetween(45.0003, 9.0001, 44.9998, 9.0004);
-    EXPECT_NEAR(track[1].east, fromNewOrigin.east, 1e-6);
-    EXPECT_NEAR(track[1].north, fromNewOrigin.north, 1e-6);
+    plan = dlg.TrackView().Plan();
+    ASSERT_EQ(plan.track.size(), 4u) << "the track before the new origin is kept";
+    const double fixes[][2] = {
+        {45.0, 9.0}, {45.0001, 9.0002}, {45.0003, 9.0001}, {44.9998, 9.0004}};
+    for (size_t i = 0; i < plan.track.size(); ++i) {
+        const TrackPoint expected = MetresBetween(45.0003, 9.0001, fixes[i][0], fixes[i][1]);
+        EXPECT_NEAR(plan.track[i].x, expected.east, 1e-6) << "point " << i;
+        EXPECT_NEAR(plan.track[i].y, expected.north, 1e-6) << "point " << i;
+    }
+    EXPECT_EQ(plan.track[2].x, 0.0) << "the new origin";
+    EXPECT_EQ(plan.track[2].y, 0.0) << "the new origin";
+    EXPECT_EQ(plan.caption.find("Last fix"), 0u);
+
+    const PlotPoint atOrigin = PoseNorthEast(rock.Receive());
+    EXPECT_EQ(atOrigin.x, 0.0) << "the pose peer's first line starts at the origin";
+    EXPECT_EQ(atOrigin.y, 0.0);
+    const PlotPoint last = PoseNorthEast(rock.Receive());
+    EXPECT_NEAR(plan.track[3].y, last.x, 1e-4) << "the track's point is the pose line's";
+    EXPECT_NEAR(plan.track[3].x, last.y, 1e-4) << "the track's point is the pose line's";
+}
+
+// However often the origin is taken again, each point is drawn where it lies from the
+// origin of the moment, the very numbers the pose feed measures from it.
+TEST(TrackView, EveryOriginRedrawsTheWholeTrack) {
+    struct Row {
+        const char* name;
+        const char* resets;  // one character a fix: 'o' the origin is reset before it
+    };
+    const Row rows[] = {
+        {"first_fix_only", "o....."},
+        {"reset_midway", "o..o.."},
+        {"reset_at_the_last_fix", "o....o"},
+        {"reset_twice_in_a_row", "o.oo.."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTrackView view;
+        CPoseOrigin origin;
+        std::vector<NavData> fixes;
+        PoseOffset now{};
+        for (size_t k = 0; row.resets[k] != '\0'; ++k) {
+            NavData nav{};
+            nav.lat = DegToRad(45.0 + 0.0003 * k);
+            nav.lon = DegToRad(9.0 - 0.0005 * k * k);
+            if (row.resets[k] == 'o')
+                origin.Reset();
+            const bool bNew = origin.IsResetPending();
+            now = origin.Measure(nav);
+            view.NoteFix(nav, now, bNew);
+            view.RecordCycle(1000.0 + k * 0.525, false, 0.0);
+            fixes.push_back(nav);
+        }
+        // Each fix measured from the origin of the moment, as the pose feed would.
+        const TrackPlan plan = view.Plan();
+        ASSERT_EQ(plan.track.size(), fixes.size());
+        for (size_t i = 0; i < fixes.size(); ++i) {
+            const PoseOffset expected = origin.Measure(fixes[i]);
+            EXPECT_NEAR(plan.track[i].x, expected.east, 1e-6) << "point " << i;
+            EXPECT_NEAR(plan.track[i].y, expected.north, 1e-6) << "point " << i;
+        }
+    }
 }
 
 // One depth sample per command cycle: the navigator's depth only after a fix, the
-// pressure depth only while the depth link is open.
-TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
+// pressure depth only after a new depth line. A depth feed that went quiet adds nothing,
+// however long the link stays open.
+TEST_F(TrackTest, DepthOnlyWhenANewOneCame) {
     CTcpListener depthPeer(m_address, 0);
     CtarvelDlg& dlg = OpenNavigator();
     FixThenCycle(45.0, 9.0, 1234);
@@ -123,20 +172,27 @@ TEST_F(TrackTest, DepthSampleEveryCommandCycle) {
     SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
     dlg.OnBnClickedParosciPort();
     CFd depth = depthPeer.Accept();
-    ASSERT_TRUE(farend::Put(depth.Get(), "*0001 2.2\r\n"));  // 12.209 m
-    ASSERT_TRUE(ServeDeliveries(ELink::Depth, 0));
+    long long lines = 0;
+    const auto lineThenCycle = [&](const char* line) {
+        ASSERT_TRUE(farend::Put(depth.Get(), line));
+        ASSERT_TRUE(ServeDeliveries(ELink::Depth, lines++));
+        Tick(kCycleTicks);
+    };
+    lineThenCycle("*0001 2.2\r\n");  // 12.209 m
     Tick(kCycleTicks);
     Tick(kCycleTicks);
+    lineThenCycle("*0001 2.3\r\n");
 
     const CDepthRing& depths = dlg.TrackView().Depths();
-    ASSERT_EQ(depths.Size(), 4u);
+    ASSERT_EQ(depths.Size(), 6u);
     EXPECT_FLOAT_EQ(depths.At(0).navDepth, 12.34f);
     EXPECT_TRUE(std::isnan(depths.At(0).pressureDepth));
     EXPECT_TRUE(std::isnan(depths.At(1).navDepth)) << "no fix since the last cycle";
     EXPECT_NEAR(depths.At(2).pressureDepth, 12.209f, 0.001f);
-    EXPECT_EQ(depths.At(3).pressureDepth, depths.At(2).pressureDepth)
-        << "the last depth while the link is open, fresh or not";
-    EXPECT_LE(depths.At(0).utc, depths.At(3).utc);
+    EXPECT_TRUE(std::isnan(depths.At(3).pressureDepth)) << "the link open, no new line";
+    EXPECT_TRUE(std::isnan(depths.At(4).pressureDepth)) << "the link open, no new line";
+    EXPECT_GT(depths.At(5).pressureDepth, depths.At(2).pressureDepth) << "the second line";
+    EXPECT_LE(depths.At(0).utc, depths.At(5).utc);
     EXPECT_EQ(Track().size(), 1u) << "a cycle without a fix adds no track point";
 }
 

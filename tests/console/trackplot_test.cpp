@@ -4,13 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "console/trackview.h"
 
 namespace {
 
 // 2026-12-16 05:37:30 UTC
 constexpr double kEnd = 1797399450.0;
 constexpr double kCycle = 0.525;
+// Silence limits of 1 s (navigator) and 2 s (depth feed).
+constexpr GapLimits kLimits{1.0, 2.0};
+
+size_t BreaksIn(const std::vector<PlotPoint>& points) {
+    size_t breaks = 0;
+    for (const PlotPoint& p : points) breaks += std::isnan(p.y);
+    return breaks;
+}
 
 TEST(TrackPlot, PlanOfATrack) {
     struct Row {
@@ -102,7 +114,7 @@ TEST(TrackPlot, DepthOfTheLastHalfHour) {
         const float pressure = t >= kEnd - 600.0 ? 25.5f : NAN;
         ring.Add(DepthSample{t, nav, pressure});
     }
-    const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+    const DepthPlot plot = BuildDepthPlot(ring, kEnd, kLimits);
     EXPECT_NEAR(plot.startUtc, kEnd - 1800.0, kCycle);
     EXPECT_DOUBLE_EQ(plot.endUtc, kEnd);
     // 20 to 30 m with a little to spare, on whole steps of 2 m.
@@ -116,8 +128,8 @@ TEST(TrackPlot, DepthOfTheLastHalfHour) {
         EXPECT_GE(s.points.front().x, plot.startUtc);
         EXPECT_EQ(s.points.back().x, kEnd);
     }
-    EXPECT_TRUE(std::isnan(plot.series[1].points.front().y)) << "no pressure depth then";
-    EXPECT_EQ(plot.series[1].points.back().y, 25.5);
+    EXPECT_GE(plot.series[1].points.front().x, kEnd - 600.0) << "no pressure depth before";
+    for (const PlotPoint& p : plot.series[1].points) ASSERT_EQ(p.y, 25.5);
 
     std::vector<std::string> labels;
     for (const PlotTick& t : plot.timeTicks) labels.push_back(t.label);
@@ -142,7 +154,7 @@ TEST(TrackPlot, DepthWithoutSamples) {
         SCOPED_TRACE(row.name);
         CDepthRing ring;
         for (const DepthSample& s : row.samples) ring.Add(s);
-        const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+        const DepthPlot plot = BuildDepthPlot(ring, kEnd, kLimits);
         EXPECT_DOUBLE_EQ(plot.topDepth, 0.0);
         EXPECT_DOUBLE_EQ(plot.bottomDepth, 10.0);
         EXPECT_EQ(plot.series[0].name, "Navigator");
@@ -177,9 +189,76 @@ TEST(TrackPlot, TimeAxisGrowsWithTheDive) {
             const float depth = back <= row.depthFor ? 25.0f : NAN;
             ring.Add(DepthSample{kEnd - back, depth, NAN});
         }
-        const DepthPlot plot = BuildDepthPlot(ring, kEnd);
+        const DepthPlot plot = BuildDepthPlot(ring, kEnd, kLimits);
         EXPECT_NEAR(plot.endUtc - plot.startUtc, row.span, kCycle);
         EXPECT_FALSE(plot.timeTicks.empty());
+    }
+}
+
+// Fixes and depth lines recorded cycle by cycle: each plot's line breaks where nothing came
+// for longer than its link's silence limit, and only there (a value is recorded at the
+// cycle after it came, so one cycle's slack is allowed).
+TEST(TrackPlot, LinesBreakAcrossGaps) {
+    struct Row {
+        const char* name;
+        const char* fixes;   // one character a cycle: 'x' a fix came, '.' none
+        const char* depths;  // 'x' a new depth line came, '.' none
+        size_t trackBreaks;  // and the navigator's depth line's
+        size_t pressureBreaks;
+    };
+    const Row rows[] = {
+        {"every_cycle", "xxxxxxxx", "xxxxxxxx", 0, 0},
+        {"one_cycle_missed", "xxx.xxxx", "xx..xxxx", 0, 0},
+        {"depth_lines_at_their_limit", "xxxxxxxxxx", "x...x...xx", 0, 0},
+        {"navigator_stopped", "xx...xxx", "xxxxxxxx", 1, 0},
+        {"depth_feed_stopped", "xxxxxxxxxxxx", "xx.......xxx", 0, 1},
+        {"both_stopped_twice", "xx...xx...xx", "x.....xx.....x", 2, 2},
+        {"stopped_at_the_end", "xxx.......", "xx........", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTrackView view(kLimits);
+        const size_t cycles = std::max(std::strlen(row.fixes), std::strlen(row.depths));
+        const double start = kEnd - cycles * kCycle;
+        NavData nav{};
+        for (size_t k = 0; k < cycles; ++k) {
+            if (k < std::strlen(row.fixes) && row.fixes[k] == 'x') {
+                nav.depth = 10.0f + k;
+                view.NoteFix(nav, PoseOffset{static_cast<double>(k), 0.0}, k == 0);
+            }
+            const bool bDepth = k < std::strlen(row.depths) && row.depths[k] == 'x';
+            view.RecordCycle(start + k * kCycle, bDepth, 20.0 + k);
+        }
+        const TrackPlan plan = view.Plan();
+        const DepthPlot depth = view.DepthPlotAt(kEnd);
+        EXPECT_EQ(BreaksIn(plan.track), row.trackBreaks);
+        EXPECT_EQ(BreaksIn(depth.series[0].points), row.trackBreaks);
+        EXPECT_EQ(BreaksIn(depth.series[1].points), row.pressureBreaks);
+        EXPECT_EQ(
+            plan.track.size() - row.trackBreaks,
+            static_cast<size_t>(std::count(row.fixes, row.fixes + std::strlen(row.fixes), 'x')))
+            << "every fix drawn";
+    }
+}
+
+// A series' legend gives its last depth, and says how old it is once it is a gap old.
+TEST(TrackPlot, LegendSaysWhenTheDepthIsOld) {
+    struct Row {
+        const char* name;
+        double age;  // seconds before the plot's end
+        const char* legend;
+    };
+    const Row rows[] = {
+        {"fresh", 1.0, "Pressure 23.8 m"},
+        {"within_the_limit", 2.5, "Pressure 23.8 m"},
+        {"stopped", 63.0, "Pressure 23.8 m, 63 s ago"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDepthRing ring;
+        ring.Add(DepthSample{kEnd - row.age, NAN, 23.8f});
+        ring.Add(DepthSample{kEnd, NAN, NAN});
+        EXPECT_EQ(BuildDepthPlot(ring, kEnd, kLimits).series[1].name, row.legend);
     }
 }
 

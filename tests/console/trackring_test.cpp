@@ -81,6 +81,41 @@ TEST(TrackRing, EveryOfferCountKeepsTheEnds) {
     }
 }
 
+// A break offered on any point, kept or thinned away, newest or not, shows once: on the
+// first point given from that offer on, so the line never joins points across it.
+TEST(TrackRing, ABreakOutlivesThinning) {
+    struct Row {
+        const char* name;
+        size_t capacity;
+        size_t offers;
+        size_t breakAt;  // the offer that carries the break
+    };
+    const Row rows[] = {
+        {"kept_point", 4, 4, 2},           {"newest_not_kept", 4, 6, 5},
+        {"thinned_before_offer", 4, 9, 3}, {"dropped_by_halving", 4, 5, 1},
+        {"last_before_halving", 4, 5, 3},  {"many_halvings", 16, 1000, 333},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTrackRing ring(row.capacity);
+        for (size_t k = 0; k < row.offers; ++k) {
+            TrackPoint p = Offer(k);
+            p.bBreak = k == row.breakAt;
+            ring.Add(p);
+        }
+        const std::vector<TrackPoint> points = ring.Points();
+        size_t breaks = 0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const bool bStraddles =
+                points[i - 1].east < row.breakAt && points[i].east >= row.breakAt;
+            EXPECT_EQ(points[i].bBreak, bStraddles)
+                << "point " << i << ", offer " << points[i].east;
+            breaks += points[i].bBreak;
+        }
+        EXPECT_EQ(breaks, 1u);
+    }
+}
+
 // The origin was taken again: the track starts over at full resolution.
 TEST(TrackRing, ClearStartsOver) {
     CTrackRing ring(4);

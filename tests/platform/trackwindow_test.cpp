@@ -127,6 +127,60 @@ TEST(TrackWindow, DepthPlotPutsDeeperLower) {
     }
 }
 
+bool IsTrackBlue(QRgb c) {
+    return qBlue(c) > 120 && qRed(c) < 90 && qGreen(c) < 130 && qBlue(c) - qRed(c) > 60;
+}
+
+// A line broken by a point that is not a number leaves the stretch between its ends bare,
+// in the plan and in the depth plot alike, while the stretches on either side are drawn.
+TEST(TrackWindow, LinesBreakWhereTheyHaveNoData) {
+    CRecordingDialog dlg;
+    dlg.Create();
+    CTrackWindow window(dlg);
+    struct Row {
+        const char* name;
+        bool bPlan;  // else the depth plot
+        bool (*isLine)(QRgb);
+    };
+    const Row rows[] = {
+        {"plan", true, IsTrackBlue},
+        {"depth", false, IsSeriesGreen},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Both plots run over -10 to 10 across; the line is level at 0, broken from -4 to 4.
+        const std::vector<PlotPoint> line = {
+            {-9.0, 0.0}, {-4.0, 0.0}, {-4.0, NAN}, {4.0, 0.0}, {9.0, 0.0}};
+        TrackPlan plan = SquarePlan({});
+        DepthPlot depth;
+        depth.startUtc = -10.0;
+        depth.endUtc = 10.0;
+        depth.topDepth = -10.0;
+        depth.bottomDepth = 10.0;
+        if (row.bPlan)
+            plan.track = line;
+        else
+            depth.series.push_back(PlotSeries{"broken", kSeriesColour, line});
+        window.SetPlots(plan, depth);
+        const QImage image = Render(window);
+        const int split = image.height() * 6 / 10;
+        const QRect area = row.bPlan ? QRect(0, 0, image.width(), split)
+                                     : QRect(0, split, image.width(), image.height() - split);
+        const QRect box = BoxOf(image, area, IsWhite);
+        ASSERT_FALSE(box.isEmpty());
+        const auto column = [&](double x) { return box.left() + (x + 10.0) / 20.0 * box.width(); };
+        // Stretches of the plot between two values across, a pixel short of each end and
+        // of the last position's mark, and within a few pixels of the line's height.
+        const auto stretch = [&](double from, double to) {
+            return QRect(QPoint(static_cast<int>(column(from)) + 2, box.center().y() - 4),
+                         QPoint(static_cast<int>(column(to)) - 2, box.center().y() + 4));
+        };
+        EXPECT_FALSE(BoxOf(image, stretch(-8.5, -4.5), row.isLine).isEmpty()) << "before";
+        EXPECT_TRUE(BoxOf(image, stretch(-3.5, 3.5), row.isLine).isEmpty()) << "across the gap";
+        EXPECT_FALSE(BoxOf(image, stretch(4.5, 7.5), row.isLine).isEmpty()) << "after";
+    }
+}
+
 // The window shows only beside its owner's shown window, and closing it only hides it.
 TEST(TrackWindow, ShowsBesideItsOwnerAndClosesToHidden) {
     CRecordingDialog dlg;
