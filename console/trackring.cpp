@@ -29,13 +29,6 @@ void CTrackRing::Add(const TrackPoint& point) {
     m_bBreakPending = false;
 }
 
-void CTrackRing::Clear() {
-    m_kept.clear();
-    m_stride = 1;
-    m_offered = 0;
-    m_bBreakPending = false;
-}
-
 size_t CTrackRing::Size() const {
     if (m_offered == 0)
         return 0;

@@ -32,8 +32,6 @@ public:
 
     // `point.bBreak`: no line joins it to the point before.
     void Add(const TrackPoint& point);
-    // Forgets every point; the stride starts again at 1. The memory stays reserved.
-    void Clear();
 
     // Points Points() gives: the kept ones and the newest when it was not kept; at most
     // Capacity() + 1.

@@ -91,9 +91,9 @@ TEST(TrackPlot, TickLabelsInTheCaptionsUnit) {
     const TrackPlan plan = BuildTrackPlan(ring);
     for (const PlotTick& t : plan.eastTicks)
         EXPECT_EQ(std::strtod(t.label.c_str(), nullptr) * 1000.0, t.value) << t.label;
-    ring.Clear();
-    ring.Add({0.0, 0.0});
-    const TrackPlan small = BuildTrackPlan(ring);
+    CTrackRing smallRing;
+    smallRing.Add({0.0, 0.0});
+    const TrackPlan small = BuildTrackPlan(smallRing);
     for (const PlotTick& t : small.northTicks)
         EXPECT_EQ(std::strtod(t.label.c_str(), nullptr), t.value) << t.label;
 }

@@ -116,25 +116,4 @@ TEST(TrackRing, ABreakOutlivesThinning) {
     }
 }
 
-// The origin was taken again: the track starts over at full resolution.
-TEST(TrackRing, ClearStartsOver) {
-    CTrackRing ring(4);
-    for (size_t k = 0; k < 20; ++k) ring.Add(Offer(k));
-    ASSERT_GT(ring.Stride(), 1u);
-    const size_t bytes = ring.Bytes();
-
-    ring.Clear();
-    EXPECT_TRUE(ring.IsEmpty());
-    EXPECT_EQ(ring.Size(), 0u);
-    EXPECT_TRUE(ring.Points().empty());
-    ring.Add(TrackPoint{0.0, 0.0});
-    ring.Add(TrackPoint{1.0, 2.0});
-    const std::vector<TrackPoint> points = ring.Points();
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0].east, 0.0);
-    EXPECT_EQ(points[1].north, 2.0);
-    EXPECT_EQ(ring.Stride(), 1u);
-    EXPECT_EQ(ring.Bytes(), bytes);
-}
-
 }  // namespace
