@@ -20,6 +20,16 @@ constexpr int kIdResonAddress = 1003;
 constexpr int kIdRockAddress = 1064;
 constexpr int kId3DatDepthAddress = 1067;
 
+// The state of each link in words, beside its row ("live", "failed", ...): one per link
+// button, and the chart output's, which has no button.
+constexpr int kIdKearfottState = 1090;
+constexpr int kIdParosciState = 1091;
+constexpr int kIdWinfrogState = 1092;
+constexpr int kIdResonState = 1093;
+constexpr int kIdRockState = 1094;
+constexpr int kId3DatDepthState = 1095;
+constexpr int kIdChartOutputState = 1096;
+
 // List views.
 constexpr int kIdListNav = 1009;
 constexpr int kIdListWinfrog = 1010;

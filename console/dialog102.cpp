@@ -129,25 +129,38 @@ DialogTemplate BuildDialog102() {
         const char* caption;
         int companionId;
         EControlKind companionKind;
+        int stateId;
         int x, y, companionWidth;
     };
     const LinkRow linkRows[] = {
-        {kIdKearfottPort, "Kearfott Port", kIdKearfottPortList, EControlKind::ComboBox, 12, 378,
-         36},
-        {kIdParosciPort, "Parosci Port", kIdParosciPortList, EControlKind::ComboBox, 12, 396, 36},
-        {kIdWinfrogPort, "Winfrog Port", kIdWinfrogPortList, EControlKind::ComboBox, 12, 414, 36},
-        {kIdResonIp, "Reson IP", kIdResonAddress, EControlKind::IpAddress, 118, 378, 126},
-        {kIdRockIp, "Rock IP", kIdRockAddress, EControlKind::IpAddress, 118, 396, 126},
-        {kId3DatDepth, "3DatDepth", kId3DatDepthAddress, EControlKind::IpAddress, 118, 414, 126},
+        {kIdKearfottPort, "Kearfott Port", kIdKearfottPortList, EControlKind::ComboBox,
+         kIdKearfottState, 12, 378, 30},
+        {kIdParosciPort, "Parosci Port", kIdParosciPortList, EControlKind::ComboBox,
+         kIdParosciState, 12, 396, 30},
+        {kIdWinfrogPort, "Winfrog Port", kIdWinfrogPortList, EControlKind::ComboBox,
+         kIdWinfrogState, 12, 414, 30},
+        {kIdResonIp, "Reson IP", kIdResonAddress, EControlKind::IpAddress, kIdResonState, 150, 378,
+         84},
+        {kIdRockIp, "Rock IP", kIdRockAddress, EControlKind::IpAddress, kIdRockState, 150, 396, 84},
+        {kId3DatDepth, "3DatDepth", kId3DatDepthAddress, EControlKind::IpAddress, kId3DatDepthState,
+         150, 414, 84},
     };
     constexpr int kLinkButtonWidth = 58;
     constexpr int kLinkRowHeight = 14;
+    constexpr int kStateWidth = 40;
     for (const LinkRow& row : linkRows) {
         c.push_back({row.buttonId, EControlKind::OwnerDrawButton, row.caption, row.x, row.y,
                      kLinkButtonWidth, kLinkRowHeight, kBottomRows});
-        c.push_back({row.companionId, row.companionKind, "", row.x + kLinkButtonWidth + 4, row.y,
-                     row.companionWidth, kLinkRowHeight, kBottomRows});
+        const int companionX = row.x + kLinkButtonWidth + 4;
+        c.push_back({row.companionId, row.companionKind, "", companionX, row.y, row.companionWidth,
+                     kLinkRowHeight, kBottomRows});
+        c.push_back({row.stateId, EControlKind::Label, "", companionX + row.companionWidth + 2,
+                     row.y + kLabelDrop, kStateWidth, kLabelHeight, kBottomRows});
     }
+    c.push_back(
+        {kNoId, EControlKind::Label, "Chart output", 345, 421, 46, kLabelHeight, kBottomRight});
+    c.push_back(
+        {kIdChartOutputState, EControlKind::Label, "", 393, 421, 40, kLabelHeight, kBottomRight});
 
     c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178,
                  kRightColumn});

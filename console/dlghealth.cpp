@@ -30,6 +30,19 @@ void CtarvelDlg::ShowLinkColours() {
     ShowColour(m_btn3DatDepth, colour(ELink::Lidar));
 }
 
+void CtarvelDlg::ShowLinkWords() {
+    const auto now = m_core.Now();
+    const auto word = [&](ELink link) { return LinkWord(m_core.Health(link), now); };
+    SetDlgItemText(kIdKearfottState, word(ELink::Navigator));
+    SetDlgItemText(kIdParosciState,
+                   LinkWord(m_core.Health(ELink::Depth), m_core.Health(ELink::Ctd), now));
+    SetDlgItemText(kIdWinfrogState, word(ELink::Position));
+    SetDlgItemText(kIdResonState, word(ELink::Sonar));
+    SetDlgItemText(kIdRockState, word(ELink::Pose));
+    SetDlgItemText(kId3DatDepthState, word(ELink::Lidar));
+    SetDlgItemText(kIdChartOutputState, word(ELink::Nmea));
+}
+
 void CtarvelDlg::ShowLinkToolTips() {
     const auto now = m_core.Now();
     const auto summary = [&](ELink link) {
@@ -54,6 +67,7 @@ void CtarvelDlg::ShowLinkToolTips() {
     SetDlgItemToolTip(kIdResonIp, summary(ELink::Sonar));
     SetDlgItemToolTip(kIdRockIp, summary(ELink::Pose));
     SetDlgItemToolTip(kId3DatDepth, summary(ELink::Lidar));
+    SetDlgItemToolTip(kIdChartOutputState, summary(ELink::Nmea));
 }
 
 void CtarvelDlg::ShowDisplayFrozen() {

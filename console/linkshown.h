@@ -14,6 +14,14 @@ COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now)
 // when both work, red while neither was ever open, else amber.
 COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b, CLinkHealth::Clock::time_point now);
 
+// The state in one word beside the colour, for an operator who cannot tell red from green:
+// "closed", "connecting", "live", "silent" or "failed" (the status file's names).
+const char* LinkWord(const CLinkHealth& link, CLinkHealth::Clock::time_point now);
+// The word for a button that serves two links: the worse of the two states (failed, then
+// silent, connecting, closed; live only when both are).
+const char* LinkWord(const CLinkHealth& a, const CLinkHealth& b,
+                     CLinkHealth::Clock::time_point now);
+
 // One link's figures for its button's tool tip, e.g.
 //   depth feed: live, last 0.2 s ago, 812 lines, 0 reconnects
 //   last error: Connection reset by peer

@@ -108,6 +108,7 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkGpsAid.OnToggled([this](bool bChecked) { m_core.SetGpsAid(bChecked); });
     m_chkLatLonValid.OnToggled([this](bool bChecked) { m_core.SetLatLonValid(bChecked); });
     SetUpOpInputGroup();
+    ShowLinkWords();
     return true;
 }
 
@@ -147,7 +148,8 @@ void CtarvelDlg::OnCommand(int id) {
 void CtarvelDlg::PressLinkButtons(LinkSet links) {
     for (const ButtonHandler& b : kButtonHandlers) {
         bool bServes = false;
-        for (const LinkRow& row : kLinks) bServes |= row.button == b.button && (links & LinkBit(row.link));
+        for (const LinkRow& row : kLinks)
+            bServes |= row.button == b.button && (links & LinkBit(row.link));
         if (bServes)
             (this->*(b.handler))();
     }
@@ -188,6 +190,7 @@ void CtarvelDlg::OnCommandCycle(const CommandCycle& cycle) {
 
 void CtarvelDlg::OnLinksChanged() {
     ShowLinkColours();
+    ShowLinkWords();
     ShowLinkToolTips();
     ShowDisplayFrozen();
 }

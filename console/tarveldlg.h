@@ -92,6 +92,8 @@ private:
     // The six buttons' colours from their links' states, and the display greyed while
     // the navigator is not live.
     void ShowLinkColours();
+    // Each link's state in a word beside its row, the chart output's included.
+    void ShowLinkWords();
     // The six buttons' tool tips: each link's figures and last error.
     void ShowLinkToolTips();
     // The navigation and DVL fields greyed while the navigator's link is made but not live.
