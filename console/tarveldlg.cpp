@@ -184,7 +184,7 @@ void CtarvelDlg::OnCommandCycle(const CommandCycle& cycle) {
         UpdateNavDisplay();
     if (cycle.bDepthListed)
         m_listDepth.InsertTop(DepthListLine(cycle.depth));
-    UpdateOpInputView();
+    UpdateOpInputView(cycle);
     RecordTrack(cycle);
 }
 

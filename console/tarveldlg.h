@@ -84,7 +84,7 @@ private:
     // Disables the check boxes the console never reads; ticks the two always sent.
     void SetUpOpInputGroup();
     // Shows in the group's six fields what the navigator link's last message carried.
-    void UpdateOpInputView();
+    void UpdateOpInputView(const CommandCycle& cycle);
     // Writes the navigator record into the "Navigation Data" and "DVL Data" fields.
     void UpdateNavDisplay();
     // The command cycle's point of the Track window.

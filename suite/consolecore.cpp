@@ -7,6 +7,7 @@
 #include "comm/diagout.h"
 #include "comm/ipv4.h"
 #include "nav/navpayload.h"
+#include "nav/opinput.h"
 #include "suite/statusfile.h"
 
 int CConsoleCore::s_tickCount = 0;
@@ -46,8 +47,7 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
       m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_navigator(
-          reactor, [this] { return Now(); },
-          Waker([this] {
+          reactor, [this] { return Now(); }, Waker([this] {
               if (m_navigator.Serve() > 0)
                   m_sonar.NoteSends(Now());
           }),
@@ -66,8 +66,10 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
           [this](const char* sentence, int length) { OnRefusedSentence(sentence, length); }),
       m_sonar([this] { return Now(); }),
       m_pose([this] { return Now(); }),
-      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
-      m_nmea(m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
+      m_lidar(
+          reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
+      m_nmea(
+          m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
     m_navigator.SetSilence(SilenceDuration(settings.SilenceS(ELink::Navigator)));
     m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
@@ -375,7 +377,8 @@ int CConsoleCore::IdleTicksAhead() {
     const auto until = std::min(m_nextSecond, NextSilence());
     if (until <= now)
         return 0;
-    const auto byTime = (until - now - Clock::duration(1)) / std::chrono::milliseconds(kTickPeriodMs);
+    const auto byTime =
+        (until - now - Clock::duration(1)) / std::chrono::milliseconds(kTickPeriodMs);
     return static_cast<int>(std::min<long long>(untilCycle, byTime));
 }
 
@@ -401,6 +404,8 @@ void CConsoleCore::RunCommandCycle() {
     cycle.bDepthListed = m_depth.WasOpened() && m_state.m_bDepthValid;
     cycle.depth = m_state.m_depth;
     cycle.bPressureOpen = m_depth.WasOpened();
+    cycle.bSalinityMeasured =
+        OpSalinityMeasured(m_state.m_bSalinityValid, m_state.m_salinityForNav);
     m_state.m_bWinfrogFixValid = 0;
     m_state.m_bDepthValid = 0;
     m_state.m_bSalinityValid = 0;

@@ -40,6 +40,8 @@ struct CommandCycle {
     bool bDepthListed;   // a fresh depth to list (the depth feed open and its depth valid)
     double depth;        // metres, the latest pressure depth
     bool bPressureOpen;  // the depth feed has been opened
+    // The aiding message carried a measured salinity, not the default (OpSalinityMeasured).
+    bool bSalinityMeasured;
 };
 
 class CConsoleCore final : public ITickSink {

@@ -164,6 +164,8 @@ TEST_F(ConsoleTest, NavigationDisplayTexts) {
          1028, "           28.647890"},
         {"north_velocity_cm", nav([](RawNav& r) { r.VN = 256; }), 1033, "           25.000000"},
         {"nav_counter_unsigned", nav([](RawNav& r) { r.cntr = 65535; }), kIdNavCycle, "65535"},
+        // The DVL rows below with the DVL flagged valid; DvlMarkedNotValid shows the rest.
+        {"dvl_flagged_valid", nav([](RawNav& r) { r.monitor = kMonitorValidDvl; }), 1020, "True"},
         {"dvl_counter_unsigned", dvl([](DvlData& d) { d.cntr = 65535; }), kIdDvlCycle, "65535"},
         {"dvl_velocity_unscaled", dvl([](DvlData& d) { d.xvel = -12; }), 1068,
          "          -12.000000"},
@@ -206,6 +208,45 @@ TEST(DepthListLine, WholeTextHoweverLong) {
             EXPECT_EQ(line.substr(0, 2), "10") << row.name;
             EXPECT_EQ(line.substr(line.size() - 7), ".000000") << row.name;
         }
+    }
+}
+
+// While the navigator flags the DVL not valid, every DVL field says so after its value,
+// from the first display on; a navigation message that flags it valid again clears it.
+TEST_F(ConsoleTest, DvlMarkedNotValid) {
+    CPtyPort navigator(m_dir, 1);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    Tick(21);
+    EXPECT_EQ(dlg.GetDlgItemText(1068), "0.000000 (not valid)") << "the cleared record";
+    EXPECT_EQ(dlg.GetDlgItemText(kIdDvlCycle), "0 (not valid)");
+
+    DvlData data{};
+    data.xvel = -12;
+    data.cntr = 7;
+    struct Row {
+        const char* name;
+        uint8_t monitor;
+        const char* velocity;
+        const char* counter;
+    };
+    const Row rows[] = {
+        {"not_valid", 0x00, "-12.000000 (not valid)", "7 (not valid)"},
+        {"valid", kMonitorValidDvl, "          -12.000000", "7"},
+        {"other_bits_only", 0xFE, "-12.000000 (not valid)", "7 (not valid)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawNav raw{};
+        raw.monitor = row.monitor;
+        const long long before = Core().Health(ELink::Navigator).Count();
+        ASSERT_TRUE(farend::Put(navigator.Master(), farend::NavFrame(raw)));
+        ASSERT_TRUE(farend::Put(navigator.Master(), farend::DvlFrame(data)));
+        ASSERT_TRUE(ServeDeliveries(ELink::Navigator, before, 2));
+        Tick(21);
+        EXPECT_EQ(dlg.GetDlgItemText(1068), row.velocity);
+        EXPECT_EQ(dlg.GetDlgItemText(kIdDvlCycle), row.counter);
+        EXPECT_EQ(dlg.GetDlgItemText(1028), "            0.000000") << "navigation fields unmarked";
     }
 }
 
