@@ -64,9 +64,14 @@ void CtarvelDlg::ShowLinkToolTips() {
     SetDlgItemToolTip(kIdKearfottPort, kearfott);
     SetDlgItemToolTip(kIdParosciPort, summary(ELink::Depth) + "\n" + summary(ELink::Ctd));
     SetDlgItemToolTip(kIdWinfrogPort, summary(ELink::Position));
-    SetDlgItemToolTip(kIdResonIp, summary(ELink::Sonar));
-    SetDlgItemToolTip(kIdRockIp, summary(ELink::Pose));
-    SetDlgItemToolTip(kId3DatDepth, summary(ELink::Lidar));
+    // A peer's refused press stays said until one is accepted.
+    const auto peer = [&](ELink link, int buttonId) {
+        const std::string refusal = PeerRefusal(buttonId);
+        return refusal.empty() ? summary(link) : summary(link) + "\n" + refusal;
+    };
+    SetDlgItemToolTip(kIdResonIp, peer(ELink::Sonar, kIdResonIp));
+    SetDlgItemToolTip(kIdRockIp, peer(ELink::Pose, kIdRockIp));
+    SetDlgItemToolTip(kId3DatDepth, peer(ELink::Lidar, kId3DatDepth));
     SetDlgItemToolTip(kIdChartOutputState, summary(ELink::Nmea));
 }
 

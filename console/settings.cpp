@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -574,7 +574,8 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
     if (s.bHeadless && s.openLinks == 0 && s.screenshotPath.empty()) {
         message =
             "--headless without --open has nothing to open; name the links to open with "
-            "--open (" + JoinNames(OpenWords()) + ")";
+            "--open (" +
+            JoinNames(OpenWords()) + ")";
         return ESettingsOutcome::Error;
     }
     s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;

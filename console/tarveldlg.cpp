@@ -84,20 +84,7 @@ bool CtarvelDlg::OnInitDialog() {
         button.Bind(*this, b.id);
         button.SetColour(0, CLR_LINK_CLOSED);
     }
-    struct AddressSetup {
-        int id;
-        const std::string& address;
-    };
-    const AddressSetup addresses[] = {
-        {kIdResonAddress, m_settings.resonIp},
-        {kIdRockAddress, m_settings.rockIp},
-        {kId3DatDepthAddress, m_settings.threeDatDepthIp},
-    };
-    for (const AddressSetup& setup : addresses) {
-        CIpAddressCtrl control;
-        control.Bind(*this, setup.id);
-        control.SetAddress(setup.address);
-    }
+    SetUpAddressFields();
 
     m_chkGpsAid.Bind(*this, kIdGpsAidEnable);
     m_chkLatLonValid.Bind(*this, kIdLatLonValid);

@@ -8,6 +8,7 @@
 // the dialog. Everything runs on the window thread; no lock.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:
     // Rows each list keeps: the newest, the oldest dropped first. A multi-day dive adds
     // about two lines a second, which would otherwise grow the window without bound.
     static constexpr int kListMaxRows = 10000;
+    // The buttons that send to a peer at the address beside them: Reson IP, Rock IP and
+    // 3DatDepth.
+    static constexpr size_t kPeerButtons = 3;
 
     // `settings` gives the start-up addresses and port list entries and the start-up
     // ticks of the two check boxes; it is copied. The dialog becomes `core`'s view, which
@@ -98,10 +102,16 @@ private:
     void ShowLinkToolTips();
     // The navigation and DVL fields greyed while the navigator's link is made but not live.
     void ShowDisplayFrozen();
-    // The text of address field `addressId`, for the link of button `buttonId`; the
-    // button's tool tip says why when the core refuses it.
-    void PressAddressButton(int addressId, int buttonId,
-                            bool (CConsoleCore::*open)(const std::string&, std::string*));
+    // The three peers' address fields: their start-up addresses, and Enter in each
+    // presses its link's button.
+    void SetUpAddressFields();
+    // The text of peer `peer`'s address field (an index of the peers' table), for its
+    // link. A refused text never stays in the field as if in use: the field shows the
+    // address in use again, and the button's tool tip keeps the refusal, the refused text
+    // with it, until a press is accepted.
+    void PressAddressButton(size_t peer);
+    // The peers' tool tip lines about a refused press; "" for none.
+    std::string PeerRefusal(int buttonId) const;
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
@@ -125,5 +135,13 @@ private:
     CListView m_listDepth;
     CListView m_listWinfrog;
     CTrackView m_track;
+    // Per peer (the peers' table's order): the address its link was last given, the
+    // field's start-up address until then; and what the last press refused, until one is
+    // accepted.
+    struct PeerAddress {
+        std::string inUse;
+        std::string refusal;
+    };
+    std::array<PeerAddress, kPeerButtons> m_peerAddresses;
     bool m_bDisplayFrozen = false;
 };

@@ -13,8 +13,8 @@
 #include "console/depthring.h"
 #include "console/trackring.h"
 #include "nav/navdata.h"
-#include "relays/posefeed.h"
 #include "platform/trackwindow.h"
+#include "relays/posefeed.h"
 
 class CDialog;
 

@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -64,6 +65,11 @@ void CDialog::SetDlgItemToolTip(int id, const std::string& text) {
 std::string CDialog::GetDlgItemToolTip(int id) const {
     const QWidget* pWidget = GetDlgItem(id);
     return pWidget != nullptr ? pWidget->toolTip().toStdString() : std::string();
+}
+
+void CDialog::ClickDlgItem(int id) {
+    if (auto* pButton = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+        pButton->click();
 }
 
 void CDialog::EnableDlgItem(int id, bool bEnabled) {
