@@ -30,6 +30,13 @@ constexpr int kIdRockState = 1094;
 constexpr int kId3DatDepthState = 1095;
 constexpr int kIdChartOutputState = 1096;
 
+// Time: the UTC clock, the aiding messages sent and when the last went out, and the ages
+// of the last position fix and of the last pressure depth.
+constexpr int kIdUtcClock = 1097;
+constexpr int kIdAidingSent = 1098;
+constexpr int kIdFixAge = 1099;
+constexpr int kIdDepthAge = 1100;
+
 // List views.
 constexpr int kIdListNav = 1009;
 constexpr int kIdListWinfrog = 1010;

@@ -70,6 +70,10 @@ constexpr LabelledId kOpInputFields[] = {
     {1055, "Salinity (ppt)"}, {1056, "Pos Qual (m)"}, {1057, "DVL Track Mode"},
 };
 
+// When the aiding message went out, its inputs' ages and the clock, below its fields.
+constexpr LabelledId kTimeColumn1[] = {{kIdAidingSent, "Aiding sent"}, {kIdFixAge, "Last fix"}};
+constexpr LabelledId kTimeColumn2[] = {{kIdUtcClock, "UTC"}, {kIdDepthAge, "Last depth"}};
+
 constexpr int kFirstRowY = 12;  // below a group's title
 constexpr int kRowPitch = 14;
 constexpr int kEditHeight = 12;
@@ -177,6 +181,9 @@ DialogTemplate BuildDialog102() {
     std::span<const LabelledId> fields(kOpInputFields);
     AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY, kRightColumn);
     AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY, kRightColumn);
+    const int timeY = fieldsY + 3 * kRowPitch + 4;
+    AddLabelledFields(c, kTimeColumn1, {351, 60, 413, 90}, timeY, kRightColumn);
+    AddLabelledFields(c, kTimeColumn2, {513, 60, 575, 90}, timeY, kRightColumn);
 
     c.push_back({kIdTrack, EControlKind::PushButton, "Track…", 522, 418, 50, 14, kBottomRight});
     c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14, kBottomRight});

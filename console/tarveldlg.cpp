@@ -4,6 +4,7 @@
 #include "console/controlids.h"
 #include "console/depthlistline.h"
 #include "console/dialog102.h"
+#include "console/timeshown.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkLatLonValid.OnToggled([this](bool bChecked) { m_core.SetLatLonValid(bChecked); });
     SetUpOpInputGroup();
     ShowLinkWords();
+    ShowTimes();
     return true;
 }
 
@@ -172,6 +174,7 @@ void CtarvelDlg::OnCommandCycle(const CommandCycle& cycle) {
     if (cycle.bDepthListed)
         m_listDepth.InsertTop(DepthListLine(cycle.depth));
     UpdateOpInputView(cycle);
+    ShowTimes();
     RecordTrack(cycle);
 }
 
@@ -184,4 +187,12 @@ void CtarvelDlg::OnLinksChanged() {
 
 void CtarvelDlg::OnSecond() {
     ShowLinkToolTips();
+    ShowTimes();
+}
+
+void CtarvelDlg::ShowTimes() {
+    SetDlgItemText(kIdUtcClock, ClockText(m_core.UtcNow()));
+    SetDlgItemText(kIdAidingSent, AidingText(m_core.AidingSent(), m_core.SecondsSinceAiding()));
+    SetDlgItemText(kIdFixAge, AgeText(m_core.SecondsSinceFix()));
+    SetDlgItemText(kIdDepthAge, AgeText(m_core.SecondsSinceDepth()));
 }

@@ -96,6 +96,8 @@ private:
     // The six buttons' colours from their links' states, and the display greyed while
     // the navigator is not live.
     void ShowLinkColours();
+    // The UTC clock, the aiding messages sent and the ages of the last fix and depth.
+    void ShowTimes();
     // Each link's state in a word beside its row, the chart output's included.
     void ShowLinkWords();
     // The six buttons' tool tips: each link's figures and last error.

@@ -99,7 +99,14 @@ void CConsoleCore::SetClock(NowFn fn) {
 }
 
 void CConsoleCore::SetUtcClock(UtcClock fn) {
-    m_nmea.SetUtcClock(fn != nullptr ? fn : ReadUtcClock);
+    m_pfnUtc = fn != nullptr ? fn : ReadUtcClock;
+    m_nmea.SetUtcClock(m_pfnUtc);
+}
+
+double CConsoleCore::SecondsSince(Clock::time_point at) const {
+    if (at == Clock::time_point{})
+        return -1.0;
+    return std::chrono::duration<double>(Now() - at).count();
 }
 
 void CConsoleCore::Start() {
@@ -307,6 +314,7 @@ void CConsoleCore::OnDepth(bool bValid, double depth) {
     }
     m_state.m_depth = depth;
     m_state.m_bDepthValid = 1;
+    m_lastDepthAt = Now();
     // After a fresh depth, and only while a sonar sender exists: its depth record, then
     // the lidar unit's message.
     if (m_sonar.Exists()) {
@@ -330,6 +338,7 @@ void CConsoleCore::OnSentence(const char* sentence, int length, double lat, doub
     m_state.m_winfrogLat = lat;
     m_state.m_winfrogLon = lon;
     m_state.m_bWinfrogFixValid = m_bLatLonValid ? 1 : 0;
+    m_lastFixAt = Now();
     if (m_state.m_bWinfrogFixValid && m_pView != nullptr)
         m_pView->OnPositionSentence(m_state.m_winfrogLine);
 }
@@ -400,6 +409,8 @@ void CConsoleCore::RunCommandCycle() {
                                          m_state.m_salinityForNav, m_state.m_bGpsAidEnable,
                                          m_state.m_bDopAidEnable, m_state.m_bDopPingEnable);
         cycle.bAidingSent = true;
+        ++m_aidingSent;
+        m_lastAidingAt = Now();
     }
     cycle.bDepthListed = m_depth.WasOpened() && m_state.m_bDepthValid;
     cycle.depth = m_state.m_depth;
