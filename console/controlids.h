@@ -37,6 +37,11 @@ constexpr int kIdAidingSent = 1098;
 constexpr int kIdFixAge = 1099;
 constexpr int kIdDepthAge = 1100;
 
+// Switches the window between the day and the night palette.
+constexpr int kIdNightPalette = 1101;
+// In the "Navigation Data" group: how old the values are, while they are stale.
+constexpr int kIdNavStale = 1102;
+
 // List views.
 constexpr int kIdListNav = 1009;
 constexpr int kIdListWinfrog = 1010;

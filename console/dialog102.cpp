@@ -118,6 +118,9 @@ DialogTemplate BuildDialog102() {
     AddLabelledFields(c, kNavColumn1, {6, 61, 68, 110}, kFirstRowY, kStays);
     AddLabelledFields(c, kNavColumn2, {184, 61, 246, 88}, kFirstRowY, kStays);
 
+    c.push_back({kIdNavStale, EControlKind::Label, "", 184,
+                 kFirstRowY + 14 * kRowPitch + kLabelDrop, 150, kLabelHeight, kStays});
+
     c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235, kRightColumn});
     AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY, kRightColumn);
     AddLabelledFields(c, kDvlColumn2, {514, 52, 568, 100}, kFirstRowY, kRightColumn);
@@ -165,6 +168,8 @@ DialogTemplate BuildDialog102() {
         {kNoId, EControlKind::Label, "Chart output", 345, 421, 46, kLabelHeight, kBottomRight});
     c.push_back(
         {kIdChartOutputState, EControlKind::Label, "", 393, 421, 40, kLabelHeight, kBottomRight});
+    c.push_back({kIdNightPalette, EControlKind::CheckBox, "Night palette", 440, 420, 78, 10,
+                 kBottomRight});
 
     c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178,
                  kRightColumn});

@@ -1,33 +1,46 @@
-// The dialog's view of its links' health: the buttons' colours and tool tips, and the
-// navigation display greyed while the navigator is not live. Window thread only.
+// The dialog's view of its links' health: the buttons' colours, words and tool tips, and
+// the navigation display marked stale while the navigator is not live. Window thread only.
 #include <string>
 
 #include "console/controlids.h"
 #include "console/linkshown.h"
+#include "console/palettes.h"
 #include "console/tarveldlg.h"
+#include "console/timeshown.h"
 #include "nav/navdisplay.h"
 
 namespace {
 
-constexpr COLORREF kBlack = 0;
+COLORREF ColourRef(RgbColour rgb) {
+    return Rgb(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+               static_cast<uint8_t>(rgb));
+}
 
-void ShowColour(CClrButton& button, COLORREF back) {
-    if (button.GetBackColour() != back)
-        button.SetColour(kBlack, back);
+// A state's colour (LinkColour's, in the day palette) as the palette shows it.
+COLORREF InPalette(COLORREF state, const ConsolePalette& palette) {
+    if (state == CLR_LINK_OPEN)
+        return ColourRef(palette.linkOpen);
+    return ColourRef(state == CLR_LINK_AMBER ? palette.linkAmber : palette.linkClosed);
 }
 
 }  // namespace
 
 void CtarvelDlg::ShowLinkColours() {
     const auto now = m_core.Now();
+    const ConsolePalette& palette = PaletteOf(m_palette);
+    const COLORREF text = ColourRef(palette.linkText);
+    const auto show = [&](CClrButton& button, COLORREF state) {
+        const COLORREF back = InPalette(state, palette);
+        if (button.GetBackColour() != back || button.GetTextColour() != text)
+            button.SetColour(text, back);
+    };
     const auto colour = [&](ELink link) { return LinkColour(m_core.Health(link), now); };
-    ShowColour(m_btnKearfott, colour(ELink::Navigator));
-    ShowColour(m_btnParosci,
-               LinkColour(m_core.Health(ELink::Depth), m_core.Health(ELink::Ctd), now));
-    ShowColour(m_btnWinfrog, colour(ELink::Position));
-    ShowColour(m_btnReson, colour(ELink::Sonar));
-    ShowColour(m_btnRock, colour(ELink::Pose));
-    ShowColour(m_btn3DatDepth, colour(ELink::Lidar));
+    show(m_btnKearfott, colour(ELink::Navigator));
+    show(m_btnParosci, LinkColour(m_core.Health(ELink::Depth), m_core.Health(ELink::Ctd), now));
+    show(m_btnWinfrog, colour(ELink::Position));
+    show(m_btnReson, colour(ELink::Sonar));
+    show(m_btnRock, colour(ELink::Pose));
+    show(m_btn3DatDepth, colour(ELink::Lidar));
 }
 
 void CtarvelDlg::ShowLinkWords() {
@@ -76,14 +89,25 @@ void CtarvelDlg::ShowLinkToolTips() {
 }
 
 void CtarvelDlg::ShowDisplayFrozen() {
-    // Values that no longer change are shown as such: greyed while the navigator's link
-    // is made but not delivering.
+    // Values that no longer change are shown as such while the navigator's link is made
+    // but not delivering: greyed (still legible), in italics, and with their age.
     const bool bFrozen =
         m_core.Navigator().IsMade() && m_core.State(ELink::Navigator) != ELinkState::Live;
+    ShowDisplayAge(bFrozen);
     if (bFrozen == m_bDisplayFrozen)
         return;
     m_bDisplayFrozen = bFrozen;
     NavDisplayItem items[kNavDisplayItems];
     const int count = BuildNavDisplay(NavData{}, DvlData{}, items);
-    for (int i = 0; i < count; ++i) EnableDlgItem(items[i].id, !bFrozen);
+    for (int i = 0; i < count; ++i) {
+        EnableDlgItem(items[i].id, !bFrozen);
+        SetDlgItemItalic(items[i].id, bFrozen);
+    }
+    SetDlgItemItalic(kIdNavStale, bFrozen);
+}
+
+void CtarvelDlg::ShowDisplayAge(bool bFrozen) {
+    const double since = m_core.Health(ELink::Navigator).SecondsSinceDelivery(m_core.Now());
+    SetDlgItemText(kIdNavStale,
+                   bFrozen ? "stale: last navigator frame " + AgeText(since) : std::string());
 }

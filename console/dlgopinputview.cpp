@@ -18,7 +18,7 @@ constexpr const char* kNotReadTip = "Not read by the console: the message never 
 void CtarvelDlg::SetUpOpInputGroup() {
     for (const ControlSpec& spec : Dialog102().controls) {
         if (spec.kind != EControlKind::CheckBox || spec.id == kIdLatLonValid ||
-            spec.id == kIdGpsAidEnable)
+            spec.id == kIdGpsAidEnable || spec.id == kIdNightPalette)
             continue;
         const bool bAlwaysSent = spec.id == kIdDopAidEnable || spec.id == kIdDopPingEnable;
         CCheckBox box;

@@ -5,6 +5,7 @@
 #include "console/depthlistline.h"
 #include "console/dialog102.h"
 #include "console/timeshown.h"
+#include "platform/application.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkGpsAid.OnToggled([this](bool bChecked) { m_core.SetGpsAid(bChecked); });
     m_chkLatLonValid.OnToggled([this](bool bChecked) { m_core.SetLatLonValid(bChecked); });
     SetUpOpInputGroup();
+    m_chkNightPalette.Bind(*this, kIdNightPalette);
+    m_chkNightPalette.SetChecked(m_settings.bNightPalette);
+    ApplyPalette(m_settings.bNightPalette ? EPalette::Night : EPalette::Day);
+    m_chkNightPalette.OnToggled(
+        [this](bool bChecked) { ApplyPalette(bChecked ? EPalette::Night : EPalette::Day); });
     ShowLinkWords();
     ShowTimes();
     return true;
@@ -188,6 +194,13 @@ void CtarvelDlg::OnLinksChanged() {
 void CtarvelDlg::OnSecond() {
     ShowLinkToolTips();
     ShowTimes();
+    ShowDisplayAge(m_bDisplayFrozen);
+}
+
+void CtarvelDlg::ApplyPalette(EPalette palette) {
+    m_palette = palette;
+    CApplication::SetColours(PaletteOf(palette).window);
+    ShowLinkColours();
 }
 
 void CtarvelDlg::ShowTimes() {

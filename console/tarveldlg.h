@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/clrbutton.h"
+#include "console/palettes.h"
 #include "console/settings.h"
 #include "console/trackview.h"
 #include "platform/controls.h"
@@ -102,8 +103,13 @@ private:
     void ShowLinkWords();
     // The six buttons' tool tips: each link's figures and last error.
     void ShowLinkToolTips();
-    // The navigation and DVL fields greyed while the navigator's link is made but not live.
+    // The navigation and DVL fields marked stale while the navigator's link is made but not
+    // live: greyed, in italics, and their age said.
     void ShowDisplayFrozen();
+    // The age of the values shown, while they are stale; nothing while they are live.
+    void ShowDisplayAge(bool bFrozen);
+    // Draws the window in the day or the night palette.
+    void ApplyPalette(EPalette palette);
     // The three peers' address fields: their start-up addresses, and Enter in each
     // presses its link's button.
     void SetUpAddressFields();
@@ -133,6 +139,8 @@ private:
     CClrButton m_btn3DatDepth;
     CCheckBox m_chkGpsAid;
     CCheckBox m_chkLatLonValid;
+    CCheckBox m_chkNightPalette;
+    EPalette m_palette = EPalette::Day;
     CListView m_listNav;
     CListView m_listDepth;
     CListView m_listWinfrog;

@@ -67,6 +67,20 @@ std::string CDialog::GetDlgItemToolTip(int id) const {
     return pWidget != nullptr ? pWidget->toolTip().toStdString() : std::string();
 }
 
+void CDialog::SetDlgItemItalic(int id, bool bItalic) {
+    QWidget* pWidget = GetDlgItem(id);
+    if (pWidget == nullptr || pWidget->font().italic() == bItalic)
+        return;
+    QFont font = pWidget->font();
+    font.setItalic(bItalic);
+    pWidget->setFont(font);
+}
+
+bool CDialog::IsDlgItemItalic(int id) const {
+    const QWidget* pWidget = GetDlgItem(id);
+    return pWidget != nullptr && pWidget->font().italic();
+}
+
 void CDialog::ClickDlgItem(int id) {
     if (auto* pButton = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
         pButton->click();

@@ -45,6 +45,9 @@ public:
     // The text shown while the pointer rests on a control; empty removes it.
     void SetDlgItemToolTip(int id, const std::string& text);
     std::string GetDlgItemToolTip(int id) const;
+    // Draws control `id`'s text in italics, or upright again.
+    void SetDlgItemItalic(int id, bool bItalic);
+    bool IsDlgItemItalic(int id) const;
     // Presses push button `id` as the operator's click does (its handler runs, as any
     // click's); nothing for an ID that is not a push button.
     void ClickDlgItem(int id);
