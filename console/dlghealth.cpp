@@ -11,16 +11,11 @@
 
 namespace {
 
-COLORREF ColourRef(RgbColour rgb) {
-    return Rgb(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-               static_cast<uint8_t>(rgb));
-}
-
 // A state's colour (LinkColour's, in the day palette) as the palette shows it.
-COLORREF InPalette(COLORREF state, const ConsolePalette& palette) {
+RgbColour InPalette(RgbColour state, const ConsolePalette& palette) {
     if (state == CLR_LINK_OPEN)
-        return ColourRef(palette.linkOpen);
-    return ColourRef(state == CLR_LINK_AMBER ? palette.linkAmber : palette.linkClosed);
+        return palette.linkOpen;
+    return state == CLR_LINK_AMBER ? palette.linkAmber : palette.linkClosed;
 }
 
 }  // namespace
@@ -28,9 +23,9 @@ COLORREF InPalette(COLORREF state, const ConsolePalette& palette) {
 void CtarvelDlg::ShowLinkColours() {
     const auto now = m_core.Now();
     const ConsolePalette& palette = PaletteOf(m_palette);
-    const COLORREF text = ColourRef(palette.linkText);
-    const auto show = [&](CClrButton& button, COLORREF state) {
-        const COLORREF back = InPalette(state, palette);
+    const RgbColour text = palette.linkText;
+    const auto show = [&](CClrButton& button, RgbColour state) {
+        const RgbColour back = InPalette(state, palette);
         if (button.GetBackColour() != back || button.GetTextColour() != text)
             button.SetColour(text, back);
     };

@@ -4,14 +4,14 @@
 
 #include "console/clrbutton.h"
 
-COLORREF LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
+RgbColour LinkColour(const CLinkHealth& link, CLinkHealth::Clock::time_point now) {
     if (link.State(now) == ELinkState::Live)
         return CLR_LINK_OPEN;
     return link.WasEverOpen() ? CLR_LINK_AMBER : CLR_LINK_CLOSED;
 }
 
-COLORREF LinkColour(const CLinkHealth& a, const CLinkHealth& b,
-                    CLinkHealth::Clock::time_point now) {
+RgbColour LinkColour(const CLinkHealth& a, const CLinkHealth& b,
+                     CLinkHealth::Clock::time_point now) {
     if (!a.WasEverOpen() && !b.WasEverOpen())
         return CLR_LINK_CLOSED;
     if (a.State(now) == ELinkState::Live && b.State(now) == ELinkState::Live)

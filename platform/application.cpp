@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
+#include <QWidget>
 #include <vector>
 
 #include "platform/terminationpipe.h"
@@ -53,7 +54,9 @@ void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString
 
 CApplication::CApplication(int& argc, char** argv, bool bHeadless, NoWindowFn onNoWindow)
     : m_bHeadless(bHeadless) {
-    if (bHeadless) {
+    // Headless runs draw offscreen; options given to that platform (a screen's size, for
+    // screenshots) are kept.
+    if (bHeadless && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (onNoWindow != nullptr) {
@@ -141,6 +144,9 @@ void CApplication::SetColours(const WindowColours& c) {
     palette.setColor(QPalette::Disabled, QPalette::Button, colour(c.button));
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
+    // Windows not yet shown (a headless console's, always) are not told of the change:
+    // each window takes the palette itself, and hands it on to what it holds.
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) pWindow->setPalette(palette);
 }
 
 void CApplication::ProcessEvents(int ms) {

@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, LinkButtonColours) {
         const char* name;
         Arrange arrange;
         int button;
-        COLORREF colour;
+        RgbColour colour;
         const char* word;
     };
     const std::string& address = m_address;

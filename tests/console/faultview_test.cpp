@@ -143,15 +143,19 @@ TEST_F(FaultViewTest, SilentNavigatorGreysTheNavigationFields) {
         ASSERT_TRUE(Queued(Core().Descriptor(ELink::Navigator)));
         Tick(1);
     };
-    // The button as drawn: its background a little inside its frame, and the darkest of its
-    // caption's pixels.
+    // The button as drawn: its face beside its caption's first letter, and the darkest of
+    // its caption's pixels.
     struct Drawn {
         QRgb back;
         QRgb darkest;
     };
     auto drawn = [&] {
-        const QImage image = dlg.GetDlgItem(kIdKearfottPort)->grab().toImage();
-        Drawn d{image.pixel(6, image.height() / 2), qRgb(255, 255, 255)};
+        const std::string path = (m_dir / "window.png").string();
+        EXPECT_TRUE(dlg.SaveScreenshot(path));
+        const CRect rc = dlg.GetDlgItemRect(kIdKearfottPort);
+        const QImage image =
+            QImage(QString::fromStdString(path)).copy(rc.left, rc.top, rc.Width(), rc.Height());
+        Drawn d{image.pixel(1, image.height() / 2), qRgb(255, 255, 255)};
         for (int y = 5; y < image.height() - 5; ++y) {
             for (int x = 5; x < image.width() - 5; ++x) {
                 const QRgb p = image.pixel(x, y);
@@ -161,23 +165,24 @@ TEST_F(FaultViewTest, SilentNavigatorGreysTheNavigationFields) {
         }
         return d;
     };
-    auto rgb = [](COLORREF c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); };
+    // The face is filled with the button's colour, exactly.
+    auto near = [](QRgb drawnRgb, RgbColour c) { return (drawnRgb & 0xFFFFFF) == c; };
 
     sendFrame(1);
     Tick(kTicksPerSecond - 1);
     EXPECT_TRUE(dlg.IsDlgItemEnabled(latId));
-    EXPECT_EQ(drawn().back, rgb(CLR_LINK_OPEN));
+    EXPECT_TRUE(near(drawn().back, CLR_LINK_OPEN));
     Tick(1);
     EXPECT_FALSE(dlg.IsDlgItemEnabled(latId));
     EXPECT_FALSE(dlg.IsDlgItemEnabled(dvlId)) << "the DVL fields too";
     const Drawn amber = drawn();
-    EXPECT_EQ(amber.back, rgb(CLR_LINK_AMBER));
+    EXPECT_TRUE(near(amber.back, CLR_LINK_AMBER));
     EXPECT_LT(qGray(amber.darkest), 64) << "black text on amber";
 
     sendFrame(2);
     EXPECT_TRUE(dlg.IsDlgItemEnabled(latId));
     EXPECT_TRUE(dlg.IsDlgItemEnabled(dvlId));
-    EXPECT_EQ(drawn().back, rgb(CLR_LINK_OPEN));
+    EXPECT_TRUE(near(drawn().back, CLR_LINK_OPEN));
     EXPECT_NE(dlg.GetDlgItemToolTip(kIdKearfottPort).find("navigator: live"), std::string::npos)
         << dlg.GetDlgItemToolTip(kIdKearfottPort);
 }

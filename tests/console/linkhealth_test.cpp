@@ -24,7 +24,7 @@ struct Step {
     std::function<void(CLinkHealth&)> act;
     int atMs;  // when the state is judged
     ELinkState state;
-    COLORREF colour;
+    RgbColour colour;
 };
 
 TEST(LinkHealth, StatesAndColoursAsTheLinkGoes) {
@@ -102,7 +102,7 @@ TEST(LinkHealth, ButtonOfTwoLinksShowsTheWorse) {
     enum EHow { kNever, kLive, kLost };
     struct Row {
         EHow a, b;
-        COLORREF colour;
+        RgbColour colour;
         const char* word;
     };
     const Row rows[] = {

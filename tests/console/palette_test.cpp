@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPalette>
+#include <QWidget>
 
 #include "console/controlids.h"
 #include "console/palettes.h"
@@ -18,10 +20,6 @@ constexpr double kMinContrast = 4.5;
 
 RgbColour RgbOf(const QColor& c) {
     return static_cast<RgbColour>(c.rgb() & 0xFFFFFF);
-}
-
-RgbColour RgbOf(COLORREF c) {
-    return (RgbColour{RedOf(c)} << 16) | (RgbColour{GreenOf(c)} << 8) | BlueOf(c);
 }
 
 struct NamedPalette {
@@ -56,7 +54,9 @@ TEST_F(ConsoleTest, EveryTextColourContrastsWithItsBackground) {
         EndConsole();
         m_settings.bNightPalette = p.bNight;
         Dialog();
-        const QPalette applied = QApplication::palette();
+        // As the window's controls have it, not only as the application was given it.
+        const QPalette applied = Dialog().GetDlgItem(1028)->palette();
+        ASSERT_EQ(RgbOf(applied.color(QPalette::Base)), PaletteOf(p.palette).window.base);
         for (const auto& g : groups) {
             for (const auto& pair : pairs) {
                 const RgbColour text = RgbOf(applied.color(g.group, pair.text));
@@ -70,8 +70,8 @@ TEST_F(ConsoleTest, EveryTextColourContrastsWithItsBackground) {
         for (const RgbColour back : {colours.linkClosed, colours.linkOpen, colours.linkAmber}) {
             EXPECT_GE(ContrastRatio(colours.linkText, back), kMinContrast) << std::hex << back;
         }
-        EXPECT_EQ(RgbOf(BackOf(kIdKearfottPort)), colours.linkClosed);
-        EXPECT_EQ(RgbOf(TextOf(kIdKearfottPort)), colours.linkText);
+        EXPECT_EQ((BackOf(kIdKearfottPort)), colours.linkClosed);
+        EXPECT_EQ((TextOf(kIdKearfottPort)), colours.linkText);
         // Night is dark: its background far darker than its text, and no white fields.
         if (p.bNight) {
             EXPECT_GT(ContrastRatio(RgbOf(applied.color(QPalette::Base)), 0xFFFFFF), 15.0);
@@ -84,16 +84,16 @@ TEST_F(ConsoleTest, EveryTextColourContrastsWithItsBackground) {
 TEST_F(ConsoleTest, NightPaletteCheckBoxSwitches) {
     CtarvelDlg& dlg = Dialog();
     ShowForOperator(dlg);
-    const RgbColour dayBase = RgbOf(QApplication::palette().color(QPalette::Base));
+    const auto base = [&] { return RgbOf(dlg.GetDlgItem(1028)->palette().color(QPalette::Base)); };
+    const RgbColour dayBase = base();
     ASSERT_EQ(dayBase, PaletteOf(EPalette::Day).window.base);
     Click(dlg, kIdNightPalette);
-    EXPECT_EQ(RgbOf(QApplication::palette().color(QPalette::Base)),
-              PaletteOf(EPalette::Night).window.base);
-    EXPECT_EQ(RgbOf(BackOf(kIdRockIp)), PaletteOf(EPalette::Night).linkClosed);
+    EXPECT_EQ(base(), PaletteOf(EPalette::Night).window.base);
+    EXPECT_EQ((BackOf(kIdRockIp)), PaletteOf(EPalette::Night).linkClosed);
     dlg.OnBnClickedRockIp();
-    EXPECT_EQ(RgbOf(BackOf(kIdRockIp)), PaletteOf(EPalette::Night).linkOpen);
+    EXPECT_EQ((BackOf(kIdRockIp)), PaletteOf(EPalette::Night).linkOpen);
     Click(dlg, kIdNightPalette);
-    EXPECT_EQ(RgbOf(QApplication::palette().color(QPalette::Base)), dayBase);
+    EXPECT_EQ(base(), dayBase);
     EXPECT_EQ(BackOf(kIdRockIp), CLR_LINK_OPEN);
 }
 
