@@ -147,7 +147,8 @@ DialogTemplate BuildDialog102() {
     c.push_back({kIdListDepth, EControlKind::ListView, "", kWindowArea, {3, 0}});
 
     // Each link: its button, the port list or address beside it, and its state in a word.
-    // The serial links on the left, the peers on the right; the addresses take any width.
+    // The serial links on the left, the peers on the right; any width left over stays
+    // beyond them.
     c.push_back({kIoGroup,
                  EControlKind::GroupBox,
                  "I/O Config",
@@ -155,7 +156,7 @@ DialogTemplate BuildDialog102() {
                  {4, 0, 2, 1},
                  0,
                  {},
-                 {0, 0, 0, 0, 1, 0}});
+                 {0, 0, 0, 0, 0, 0, 1}});
     struct LinkRow {
         int buttonId;
         const char* caption;
