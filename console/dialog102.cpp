@@ -91,6 +91,9 @@ constexpr int kDisplayChars = 13;
 constexpr int kDvlChars = 19;
 constexpr int kWordChars = 10;
 constexpr int kOpFieldChars = 20;
+// An address ("255.255.255.255") and a port list's entry ("4001", beside its arrow).
+constexpr int kAddressChars = 15;
+constexpr int kPortChars = 7;
 
 // Labels and their fields, one pair a row from `firstRow` on, in columns `column` and
 // `column` + 1 of `area`.
@@ -183,7 +186,14 @@ DialogTemplate BuildDialog102() {
                      row.caption,
                      kIoGroup,
                      {row.row, row.column}});
-        c.push_back({row.companionId, row.companionKind, "", kIoGroup, {row.row, row.column + 1}});
+        const int companionChars =
+            row.companionKind == EControlKind::IpAddress ? kAddressChars : kPortChars;
+        c.push_back({row.companionId,
+                     row.companionKind,
+                     "",
+                     kIoGroup,
+                     {row.row, row.column + 1},
+                     companionChars});
         c.push_back({row.stateId,
                      EControlKind::Label,
                      "",
