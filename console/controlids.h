@@ -20,6 +20,28 @@ constexpr int kIdResonAddress = 1003;
 constexpr int kIdRockAddress = 1064;
 constexpr int kId3DatDepthAddress = 1067;
 
+// The state of each link in words, beside its row ("live", "failed", ...): one per link
+// button, and the chart output's, which has no button.
+constexpr int kIdKearfottState = 1090;
+constexpr int kIdParosciState = 1091;
+constexpr int kIdWinfrogState = 1092;
+constexpr int kIdResonState = 1093;
+constexpr int kIdRockState = 1094;
+constexpr int kId3DatDepthState = 1095;
+constexpr int kIdChartOutputState = 1096;
+
+// Time: the UTC clock, the aiding messages sent and when the last went out, and the ages
+// of the last position fix and of the last pressure depth.
+constexpr int kIdUtcClock = 1097;
+constexpr int kIdAidingSent = 1098;
+constexpr int kIdFixAge = 1099;
+constexpr int kIdDepthAge = 1100;
+
+// Switches the window between the day and the night palette.
+constexpr int kIdNightPalette = 1101;
+// In the "Navigation Data" group: how old the values are, while they are stale.
+constexpr int kIdNavStale = 1102;
+
 // List views.
 constexpr int kIdListNav = 1009;
 constexpr int kIdListWinfrog = 1010;

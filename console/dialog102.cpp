@@ -70,104 +70,172 @@ constexpr LabelledId kOpInputFields[] = {
     {1055, "Salinity (ppt)"}, {1056, "Pos Qual (m)"}, {1057, "DVL Track Mode"},
 };
 
-constexpr int kFirstRowY = 12;  // below a group's title
-constexpr int kRowPitch = 14;
-constexpr int kEditHeight = 12;
-constexpr int kLabelHeight = 8;
-constexpr int kLabelDrop = 2;  // centres a label's text on its edit field
+// When the aiding message went out, its inputs' ages and the clock, below its fields.
+constexpr LabelledId kTimeColumn1[] = {{kIdAidingSent, "Aiding sent"}, {kIdFixAge, "Last fix"}};
+constexpr LabelledId kTimeColumn2[] = {{kIdUtcClock, "UTC"}, {kIdDepthAge, "Last depth"}};
 
-struct FieldColumn {
-    int labelX, labelWidth, editX, editWidth;
+// The areas of the window, which hold controls: IDs of their own, which nothing else uses.
+enum : int {
+    kNavGroup = 1110,
+    kDvlGroup,
+    kIoGroup,
+    kOpInputGroup,
+    kOpInputChecksArea,
+    kBottomArea,
 };
 
-// How the window's areas follow it when the operator makes it larger. The three lists
-// share the extra height and take the extra width; what stands below them (the link rows)
-// keeps to the bottom edge, and the right-hand column (the DVL and operational input
-// groups, OK and Cancel) keeps to the right edge. The navigation group stays put.
-constexpr DynamicLayout kStays{};
-constexpr DynamicLayout kRightColumn{100, 0, 0, 0};
-constexpr DynamicLayout kBottomRight{100, 100, 0, 0};
-constexpr DynamicLayout kBottomRows{0, 100, 0, 0};
-constexpr DynamicLayout kListLayouts[] = {
-    {0, 0, 100, 33},
-    {0, 33, 100, 33},
-    {0, 66, 100, 34},
-};
+// Widths, in average characters: a display field (the number of "%20f" without most of
+// its padding, or a value marked not valid), a state word ("connecting"), an operational
+// input field or a time ("-33.8688316 (not valid)", "59 min 59 s ago").
+constexpr int kDisplayChars = 13;
+constexpr int kDvlChars = 19;
+constexpr int kWordChars = 10;
+constexpr int kOpFieldChars = 20;
+// An address ("255.255.255.255") and a port list's entry ("4001", beside its arrow).
+constexpr int kAddressChars = 15;
+constexpr int kPortChars = 7;
 
-void AddLabelledFields(std::vector<ControlSpec>& out, std::span<const LabelledId> rows,
-                       const FieldColumn& col, int firstY, const DynamicLayout& layout) {
-    int y = firstY;
-    for (const LabelledId& row : rows) {
-        out.push_back({kNoId, EControlKind::Label, row.label, col.labelX, y + kLabelDrop,
-                       col.labelWidth, kLabelHeight, layout});
-        out.push_back(
-            {row.id, EControlKind::Edit, "", col.editX, y, col.editWidth, kEditHeight, layout});
-        y += kRowPitch;
+// Labels and their fields, one pair a row from `firstRow` on, in columns `column` and
+// `column` + 1 of `area`.
+void AddLabelledFields(std::vector<ControlSpec>& out, int area, std::span<const LabelledId> rows,
+                       int column, int firstRow, int minChars) {
+    int row = firstRow;
+    for (const LabelledId& field : rows) {
+        out.push_back({kNoId, EControlKind::Label, field.label, area, {row, column}});
+        out.push_back({field.id, EControlKind::Edit, "", area, {row, column + 1}, minChars});
+        ++row;
     }
 }
 
+// The window, in the arrangement the console has always had: the navigation and DVL groups
+// across the top; below them on the left the three lists, which take any room the window
+// is given, and the link rows; on the right the operational input group, and under it the
+// chart output's state, the palette switch, "Track...", OK and Cancel.
 DialogTemplate BuildDialog102() {
-    DialogTemplate t{"tarvel", 705, 436, {}};
+    DialogTemplate t{"tarvel", {}, {0, 1, 1, 1, 0, 0}, {1, 0}};
     std::vector<ControlSpec>& c = t.controls;
 
-    c.push_back({kNoId, EControlKind::GroupBox, "Navigation Data", 0, 0, 338, 235});
-    AddLabelledFields(c, kNavColumn1, {6, 61, 68, 110}, kFirstRowY, kStays);
-    AddLabelledFields(c, kNavColumn2, {184, 61, 246, 88}, kFirstRowY, kStays);
+    // Label, field, label, field; the fields share the width.
+    const std::vector<int> fieldColumns{0, 1, 0, 1};
+    c.push_back({kNavGroup,
+                 EControlKind::GroupBox,
+                 "Navigation Data",
+                 kWindowArea,
+                 {0, 0},
+                 0,
+                 {},
+                 fieldColumns});
+    AddLabelledFields(c, kNavGroup, kNavColumn1, 0, 0, kDisplayChars);
+    AddLabelledFields(c, kNavGroup, kNavColumn2, 2, 0, kDisplayChars);
+    c.push_back({kIdNavStale,
+                 EControlKind::Label,
+                 "",
+                 kNavGroup,
+                 {static_cast<int>(std::size(kNavColumn2)), 2, 1, 2}});
 
-    c.push_back({kNoId, EControlKind::GroupBox, "DVL Data", 342, 0, 334, 235, kRightColumn});
-    AddLabelledFields(c, kDvlColumn1, {350, 54, 406, 100}, kFirstRowY, kRightColumn);
-    AddLabelledFields(c, kDvlColumn2, {514, 52, 568, 100}, kFirstRowY, kRightColumn);
+    // Its rows at the top, however tall the navigation group makes it.
+    c.push_back({kDvlGroup,
+                 EControlKind::GroupBox,
+                 "DVL Data",
+                 kWindowArea,
+                 {0, 1},
+                 0,
+                 {0, 0, 0, 0, 0, 0, 0, 1},
+                 fieldColumns});
+    AddLabelledFields(c, kDvlGroup, kDvlColumn1, 0, 0, kDvlChars);
+    AddLabelledFields(c, kDvlGroup, kDvlColumn2, 2, 0, kDvlChars);
 
-    c.push_back({kIdListNav, EControlKind::ListView, "", 7, 238, 319, 40, kListLayouts[0]});
-    c.push_back({kIdListWinfrog, EControlKind::ListView, "", 7, 282, 319, 40, kListLayouts[1]});
-    c.push_back({kIdListDepth, EControlKind::ListView, "", 7, 326, 319, 38, kListLayouts[2]});
+    c.push_back({kIdListNav, EControlKind::ListView, "", kWindowArea, {1, 0}});
+    c.push_back({kIdListWinfrog, EControlKind::ListView, "", kWindowArea, {2, 0}});
+    c.push_back({kIdListDepth, EControlKind::ListView, "", kWindowArea, {3, 0}});
 
-    // The frame starts below the depth list so that it does not cross it.
-    c.push_back({kNoId, EControlKind::GroupBox, "I/O Config", 7, 366, 335, 68, kBottomRows});
+    // Each link: its button, the port list or address beside it, and its state in a word.
+    // The serial links on the left, the peers on the right; any width left over stays
+    // beyond them.
+    c.push_back({kIoGroup,
+                 EControlKind::GroupBox,
+                 "I/O Config",
+                 kWindowArea,
+                 {4, 0, 2, 1},
+                 0,
+                 {},
+                 {0, 0, 0, 0, 0, 0, 1}});
     struct LinkRow {
         int buttonId;
         const char* caption;
         int companionId;
         EControlKind companionKind;
-        int x, y, companionWidth;
+        int stateId;
+        int row, column;
     };
     const LinkRow linkRows[] = {
-        {kIdKearfottPort, "Kearfott Port", kIdKearfottPortList, EControlKind::ComboBox, 12, 378,
-         36},
-        {kIdParosciPort, "Parosci Port", kIdParosciPortList, EControlKind::ComboBox, 12, 396, 36},
-        {kIdWinfrogPort, "Winfrog Port", kIdWinfrogPortList, EControlKind::ComboBox, 12, 414, 36},
-        {kIdResonIp, "Reson IP", kIdResonAddress, EControlKind::IpAddress, 118, 378, 126},
-        {kIdRockIp, "Rock IP", kIdRockAddress, EControlKind::IpAddress, 118, 396, 126},
-        {kId3DatDepth, "3DatDepth", kId3DatDepthAddress, EControlKind::IpAddress, 118, 414, 126},
+        {kIdKearfottPort, "Kearfott Port", kIdKearfottPortList, EControlKind::ComboBox,
+         kIdKearfottState, 0, 0},
+        {kIdParosciPort, "Parosci Port", kIdParosciPortList, EControlKind::ComboBox,
+         kIdParosciState, 1, 0},
+        {kIdWinfrogPort, "Winfrog Port", kIdWinfrogPortList, EControlKind::ComboBox,
+         kIdWinfrogState, 2, 0},
+        {kIdResonIp, "Reson IP", kIdResonAddress, EControlKind::IpAddress, kIdResonState, 0, 3},
+        {kIdRockIp, "Rock IP", kIdRockAddress, EControlKind::IpAddress, kIdRockState, 1, 3},
+        {kId3DatDepth, "3DatDepth", kId3DatDepthAddress, EControlKind::IpAddress, kId3DatDepthState,
+         2, 3},
     };
-    constexpr int kLinkButtonWidth = 58;
-    constexpr int kLinkRowHeight = 14;
     for (const LinkRow& row : linkRows) {
-        c.push_back({row.buttonId, EControlKind::OwnerDrawButton, row.caption, row.x, row.y,
-                     kLinkButtonWidth, kLinkRowHeight, kBottomRows});
-        c.push_back({row.companionId, row.companionKind, "", row.x + kLinkButtonWidth + 4, row.y,
-                     row.companionWidth, kLinkRowHeight, kBottomRows});
+        c.push_back({row.buttonId,
+                     EControlKind::ColourButton,
+                     row.caption,
+                     kIoGroup,
+                     {row.row, row.column}});
+        const int companionChars =
+            row.companionKind == EControlKind::IpAddress ? kAddressChars : kPortChars;
+        c.push_back({row.companionId,
+                     row.companionKind,
+                     "",
+                     kIoGroup,
+                     {row.row, row.column + 1},
+                     companionChars});
+        c.push_back({row.stateId,
+                     EControlKind::Label,
+                     "",
+                     kIoGroup,
+                     {row.row, row.column + 2},
+                     kWordChars});
     }
 
-    c.push_back({kNoId, EControlKind::GroupBox, "Operational Input Message", 343, 237, 333, 178,
-                 kRightColumn});
+    // The check boxes in columns of six, then the message's fields, then when it went out
+    // and how old its inputs are; all at the top of the group.
+    c.push_back({kOpInputGroup,
+                 EControlKind::GroupBox,
+                 "Operational Input Message",
+                 kWindowArea,
+                 {1, 1, 4, 1},
+                 0,
+                 {0, 0, 0, 0, 0, 0, 1},
+                 fieldColumns});
+    c.push_back({kOpInputChecksArea, EControlKind::Area, "", kOpInputGroup, {0, 0, 1, 4}});
     constexpr int kChecksPerColumn = 6;
-    constexpr int kCheckPitch = 12;
     int i = 0;
     for (const LabelledId& box : kOpInputChecks) {
-        int x = 351 + (i / kChecksPerColumn) * 108;
-        int y = 237 + kFirstRowY + (i % kChecksPerColumn) * kCheckPitch;
-        c.push_back({box.id, EControlKind::CheckBox, box.label, x, y, 104, 10, kRightColumn});
+        c.push_back({box.id,
+                     EControlKind::CheckBox,
+                     box.label,
+                     kOpInputChecksArea,
+                     {i % kChecksPerColumn, i / kChecksPerColumn}});
         ++i;
     }
-    const int fieldsY = 237 + kFirstRowY + kChecksPerColumn * kCheckPitch + 8;
     std::span<const LabelledId> fields(kOpInputFields);
-    AddLabelledFields(c, fields.first(3), {351, 60, 413, 90}, fieldsY, kRightColumn);
-    AddLabelledFields(c, fields.last(3), {513, 60, 575, 90}, fieldsY, kRightColumn);
+    AddLabelledFields(c, kOpInputGroup, fields.first(3), 0, 1, kOpFieldChars);
+    AddLabelledFields(c, kOpInputGroup, fields.last(3), 2, 1, kOpFieldChars);
+    AddLabelledFields(c, kOpInputGroup, kTimeColumn1, 0, 4, kOpFieldChars);
+    AddLabelledFields(c, kOpInputGroup, kTimeColumn2, 2, 4, kOpFieldChars);
 
-    c.push_back({kIdTrack, EControlKind::PushButton, "Track…", 522, 418, 50, 14, kBottomRight});
-    c.push_back({kIdOk, EControlKind::DefPushButton, "OK", 574, 418, 50, 14, kBottomRight});
-    c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", 626, 418, 50, 14, kBottomRight});
+    c.push_back({kBottomArea, EControlKind::Area, "", kWindowArea, {5, 1}, 0, {}, {0, 0, 0, 1}});
+    c.push_back({kNoId, EControlKind::Label, "Chart output", kBottomArea, {0, 0}});
+    c.push_back({kIdChartOutputState, EControlKind::Label, "", kBottomArea, {0, 1}, kWordChars});
+    c.push_back({kIdNightPalette, EControlKind::CheckBox, "Night palette", kBottomArea, {0, 2}});
+    c.push_back({kIdTrack, EControlKind::PushButton, "Track…", kBottomArea, {0, 4}});
+    c.push_back({kIdOk, EControlKind::DefPushButton, "OK", kBottomArea, {0, 5}});
+    c.push_back({kIdCancel, EControlKind::PushButton, "Cancel", kBottomArea, {0, 6}});
     return t;
 }
 

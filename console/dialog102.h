@@ -1,4 +1,4 @@
-// Dialog template 102: the console's main window, "tarvel", 705 x 436 dialog units.
+// Dialog template 102: the console's main window, "tarvel", its groups and controls in grids.
 #pragma once
 
 #include "platform/dialogtemplate.h"

@@ -36,29 +36,77 @@ void CtarvelDlg::OnBnClickedWinfrogPort() {
                             PortListDevice(kIdWinfrogPortList, m_settings.winfrogDevice));
 }
 
+namespace {
+
+// The three peers, each with its button, its address field and its link.
+struct PeerRow {
+    ELink link;
+    int buttonId;
+    int addressId;
+    bool (CConsoleCore::*open)(const std::string&, std::string*);
+    std::string ConsoleSettings::*startAddress;
+};
+const PeerRow kPeers[] = {
+    {ELink::Sonar, kIdResonIp, kIdResonAddress, &CConsoleCore::OpenSonar,
+     &ConsoleSettings::resonIp},
+    {ELink::Pose, kIdRockIp, kIdRockAddress, &CConsoleCore::OpenPose, &ConsoleSettings::rockIp},
+    {ELink::Lidar, kId3DatDepth, kId3DatDepthAddress, &CConsoleCore::OpenLidar,
+     &ConsoleSettings::threeDatDepthIp},
+};
+static_assert(std::size(kPeers) == CtarvelDlg::kPeerButtons);
+
+}  // namespace
+
+void CtarvelDlg::SetUpAddressFields() {
+    for (size_t i = 0; i < std::size(kPeers); ++i) {
+        const PeerRow& peer = kPeers[i];
+        CIpAddressCtrl control;
+        control.Bind(*this, peer.addressId);
+        control.SetAddress(m_settings.*peer.startAddress);
+        control.SetEnterPresses(*this, peer.buttonId);
+        m_peerAddresses[i].inUse = control.GetAddress();
+    }
+}
+
 // A field holds whatever the operator typed; the core hands only a complete dotted IPv4
 // address to a link, so a half-typed or mistyped address can never reach some other host.
-void CtarvelDlg::PressAddressButton(int addressId, int buttonId,
-                                    bool (CConsoleCore::*open)(const std::string&,
-                                                               std::string*)) {
+void CtarvelDlg::PressAddressButton(size_t index) {
+    const PeerRow& peer = kPeers[index];
+    PeerAddress& shown = m_peerAddresses[index];
     CIpAddressCtrl control;
-    control.Bind(*this, addressId);
+    control.Bind(*this, peer.addressId);
+    const std::string typed = control.GetAddress();
     std::string why;
-    // A press with an address clears what an earlier refused press said; the link's own
-    // outcome is shown through the view.
-    SetDlgItemToolTip(buttonId, "");
-    if (!(m_core.*open)(control.GetAddress(), &why))
-        SetDlgItemToolTip(buttonId, why);
+    if ((m_core.*peer.open)(typed, &why)) {
+        shown.inUse = typed;
+        shown.refusal.clear();
+    } else {
+        const bool bInUse = m_core.Health(peer.link).WasEverOpen();
+        // The reason is the link's last error, which its summary shows.
+        shown.refusal = "not applied: '" + typed + "'; " +
+                        (bInUse ? "in use: " : "field back to: ") +
+                        (shown.inUse.empty() ? std::string("(none)") : shown.inUse);
+        control.SetAddress(shown.inUse);
+    }
+    ShowLinkToolTips();
+}
+
+std::string CtarvelDlg::PeerRefusal(int buttonId) const {
+    for (size_t i = 0; i < std::size(kPeers); ++i) {
+        if (kPeers[i].buttonId == buttonId)
+            return m_peerAddresses[i].refusal;
+    }
+    return {};
 }
 
 void CtarvelDlg::OnBnClickedResonIp() {
-    PressAddressButton(kIdResonAddress, kIdResonIp, &CConsoleCore::OpenSonar);
+    PressAddressButton(0);
 }
 
 void CtarvelDlg::OnBnClickedRockIp() {
-    PressAddressButton(kIdRockAddress, kIdRockIp, &CConsoleCore::OpenPose);
+    PressAddressButton(1);
 }
 
 void CtarvelDlg::OnBnClicked3DatDepth() {
-    PressAddressButton(kId3DatDepthAddress, kId3DatDepth, &CConsoleCore::OpenLidar);
+    PressAddressButton(2);
 }

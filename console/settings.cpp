@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -209,6 +209,15 @@ bool SetReconnect(ConsoleSettings& s, const std::string& value, std::string& why
     return true;
 }
 
+bool SetPalette(ConsoleSettings& s, const std::string& value, std::string& why) {
+    if (value != "day" && value != "night") {
+        why = Quote(value) + " is neither day nor night";
+        return false;
+    }
+    s.bNightPalette = value == "night";
+    return true;
+}
+
 // Settings that the INI file and the command line share, by key.
 struct SiteKey {
     const char* key;
@@ -239,6 +248,7 @@ constexpr SiteKey kSiteKeys[] = {
     {"nmea-quality", SetNmeaQuality},
     {"nmea-talker", SetNmeaTalker},
     {"nmea-time", SetNmeaTime},
+    {"palette", SetPalette},
 };
 
 // The options that exist on the command line only, without their dashes.
@@ -574,7 +584,8 @@ ESettingsOutcome LoadSettings(const std::vector<std::string>& args, const char* 
     if (s.bHeadless && s.openLinks == 0 && s.screenshotPath.empty()) {
         message =
             "--headless without --open has nothing to open; name the links to open with "
-            "--open (" + JoinNames(OpenWords()) + ")";
+            "--open (" +
+            JoinNames(OpenWords()) + ")";
         return ESettingsOutcome::Error;
     }
     s.bCheckLatLonValid = s.bCheckLatLonValid || (checks & kCheckLatLonValid) != 0;
@@ -669,6 +680,11 @@ std::string SettingsHelp() {
            "  --nmea-time navigator|console\n"
            "                        the fix's time: the navigator's, as UTC seconds of the\n"
            "                        day (default), or the console's clock\n"
+           "\n"
+           "Window (also a settings key):\n"
+           "  --palette day|night   the window's colours: day (default), or night, dark\n"
+           "                        with dimmed text and state colours; a check box in\n"
+           "                        the window switches between them\n"
            "\n"
            "Unattended use:\n"
            "  --headless         run without a window; needs --open (or --screenshot)\n"

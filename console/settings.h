@@ -1,7 +1,8 @@
 // Site settings and start-up options of the console.
 //
 // The site settings (peer addresses, feed hosts, serial devices and the port lists'
-// start-up entries, the links' silence limits, reconnecting, the status file) come from
+// start-up entries, the links' silence limits, reconnecting, the status file, the
+// window's palette) come from
 // built-in defaults on loopback, then from an INI file, then from the command line; a
 // later source wins. The unattended options (--headless, --open, --check, --screenshot,
 // --screenshot-after), --track and --tick-stats exist on the command line only.
@@ -48,6 +49,7 @@ struct ConsoleSettings : CoreSettings {
     std::string screenshotPath;  // empty: no screenshot
     int screenshotAfterMs = 0;   // how long the links run before the screenshot is taken
     bool bTrack = false;         // open the Track window at start-up
+    bool bNightPalette = false;  // the window's night palette; the day one when false
 
     // Where each site setting's value came from, by key: "FILE:LINE" or "--key"; a key
     // left at its built-in default has none. Checks made once every source is applied

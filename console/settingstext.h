@@ -1,5 +1,6 @@
 // Text work behind the settings' messages and lines (what of a refused value is echoed is
-// EchoText, in comm/): the nearest valid name to a mistyped one, and the comment at the end of a settings line.
+// EchoText, in comm/): the nearest valid name to a mistyped one, and the comment at the end of a
+// settings line.
 //
 // Plain functions on text: no file, no terminal.
 #pragma once

@@ -20,4 +20,3 @@ private:
     // The console without a window: the core on a plain poll loop.
     int RunHeadless(const ConsoleSettings& settings);
 };
-

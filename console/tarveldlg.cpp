@@ -4,6 +4,8 @@
 #include "console/controlids.h"
 #include "console/depthlistline.h"
 #include "console/dialog102.h"
+#include "console/timeshown.h"
+#include "platform/application.h"
 
 namespace {
 
@@ -88,20 +90,7 @@ bool CtarvelDlg::OnInitDialog() {
         button.Bind(*this, b.id);
         button.SetColour(0, CLR_LINK_CLOSED);
     }
-    struct AddressSetup {
-        int id;
-        const std::string& address;
-    };
-    const AddressSetup addresses[] = {
-        {kIdResonAddress, m_settings.resonIp},
-        {kIdRockAddress, m_settings.rockIp},
-        {kId3DatDepthAddress, m_settings.threeDatDepthIp},
-    };
-    for (const AddressSetup& setup : addresses) {
-        CIpAddressCtrl control;
-        control.Bind(*this, setup.id);
-        control.SetAddress(setup.address);
-    }
+    SetUpAddressFields();
 
     m_chkGpsAid.Bind(*this, kIdGpsAidEnable);
     m_chkLatLonValid.Bind(*this, kIdLatLonValid);
@@ -112,6 +101,13 @@ bool CtarvelDlg::OnInitDialog() {
     m_chkGpsAid.OnToggled([this](bool bChecked) { m_core.SetGpsAid(bChecked); });
     m_chkLatLonValid.OnToggled([this](bool bChecked) { m_core.SetLatLonValid(bChecked); });
     SetUpOpInputGroup();
+    m_chkNightPalette.Bind(*this, kIdNightPalette);
+    m_chkNightPalette.SetChecked(m_settings.bNightPalette);
+    ApplyPalette(m_settings.bNightPalette ? EPalette::Night : EPalette::Day);
+    m_chkNightPalette.OnToggled(
+        [this](bool bChecked) { ApplyPalette(bChecked ? EPalette::Night : EPalette::Day); });
+    ShowLinkWords();
+    ShowTimes();
     return true;
 }
 
@@ -151,7 +147,8 @@ void CtarvelDlg::OnCommand(int id) {
 void CtarvelDlg::PressLinkButtons(LinkSet links) {
     for (const ButtonHandler& b : kButtonHandlers) {
         bool bServes = false;
-        for (const LinkRow& row : kLinks) bServes |= row.button == b.button && (links & LinkBit(row.link));
+        for (const LinkRow& row : kLinks)
+            bServes |= row.button == b.button && (links & LinkBit(row.link));
         if (bServes)
             (this->*(b.handler))();
     }
@@ -186,16 +183,33 @@ void CtarvelDlg::OnCommandCycle(const CommandCycle& cycle) {
         UpdateNavDisplay();
     if (cycle.bDepthListed)
         m_listDepth.InsertTop(DepthListLine(cycle.depth));
-    UpdateOpInputView();
+    UpdateOpInputView(cycle);
+    ShowTimes();
     RecordTrack(cycle);
 }
 
 void CtarvelDlg::OnLinksChanged() {
     ShowLinkColours();
+    ShowLinkWords();
     ShowLinkToolTips();
     ShowDisplayFrozen();
 }
 
 void CtarvelDlg::OnSecond() {
     ShowLinkToolTips();
+    ShowTimes();
+    ShowDisplayAge(m_bDisplayFrozen);
+}
+
+void CtarvelDlg::ApplyPalette(EPalette palette) {
+    m_palette = palette;
+    CApplication::SetColours(PaletteOf(palette).window);
+    ShowLinkColours();
+}
+
+void CtarvelDlg::ShowTimes() {
+    SetDlgItemText(kIdUtcClock, ClockText(m_core.UtcNow()));
+    SetDlgItemText(kIdAidingSent, AidingText(m_core.AidingSent(), m_core.SecondsSinceAiding()));
+    SetDlgItemText(kIdFixAge, AgeText(m_core.SecondsSinceFix()));
+    SetDlgItemText(kIdDepthAge, AgeText(m_core.SecondsSinceDepth()));
 }

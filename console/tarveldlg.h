@@ -8,11 +8,13 @@
 // the dialog. Everything runs on the window thread; no lock.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "console/clrbutton.h"
+#include "console/palettes.h"
 #include "console/settings.h"
 #include "console/trackview.h"
 #include "platform/controls.h"
@@ -27,6 +29,9 @@ public:
     // Rows each list keeps: the newest, the oldest dropped first. A multi-day dive adds
     // about two lines a second, which would otherwise grow the window without bound.
     static constexpr int kListMaxRows = 10000;
+    // The buttons that send to a peer at the address beside them: Reson IP, Rock IP and
+    // 3DatDepth.
+    static constexpr size_t kPeerButtons = 3;
 
     // `settings` gives the start-up addresses and port list entries and the start-up
     // ticks of the two check boxes; it is copied. The dialog becomes `core`'s view, which
@@ -84,7 +89,7 @@ private:
     // Disables the check boxes the console never reads; ticks the two always sent.
     void SetUpOpInputGroup();
     // Shows in the group's six fields what the navigator link's last message carried.
-    void UpdateOpInputView();
+    void UpdateOpInputView(const CommandCycle& cycle);
     // Writes the navigator record into the "Navigation Data" and "DVL Data" fields.
     void UpdateNavDisplay();
     // The command cycle's point of the Track window.
@@ -92,14 +97,29 @@ private:
     // The six buttons' colours from their links' states, and the display greyed while
     // the navigator is not live.
     void ShowLinkColours();
+    // The UTC clock, the aiding messages sent and the ages of the last fix and depth.
+    void ShowTimes();
+    // Each link's state in a word beside its row, the chart output's included.
+    void ShowLinkWords();
     // The six buttons' tool tips: each link's figures and last error.
     void ShowLinkToolTips();
-    // The navigation and DVL fields greyed while the navigator's link is made but not live.
+    // The navigation and DVL fields marked stale while the navigator's link is made but not
+    // live: greyed, in italics, and their age said.
     void ShowDisplayFrozen();
-    // The text of address field `addressId`, for the link of button `buttonId`; the
-    // button's tool tip says why when the core refuses it.
-    void PressAddressButton(int addressId, int buttonId,
-                            bool (CConsoleCore::*open)(const std::string&, std::string*));
+    // The age of the values shown, while they are stale; nothing while they are live.
+    void ShowDisplayAge(bool bFrozen);
+    // Draws the window in the day or the night palette.
+    void ApplyPalette(EPalette palette);
+    // The three peers' address fields: their start-up addresses, and Enter in each
+    // presses its link's button.
+    void SetUpAddressFields();
+    // The text of peer `peer`'s address field (an index of the peers' table), for its
+    // link. A refused text never stays in the field as if in use: the field shows the
+    // address in use again, and the button's tool tip keeps the refusal, the refused text
+    // with it, until a press is accepted.
+    void PressAddressButton(size_t peer);
+    // The peers' tool tip lines about a refused press; "" for none.
+    std::string PeerRefusal(int buttonId) const;
     // The leading decimal number of a port list's editable field (blanks skipped); 0 when
     // the text does not start with one or the number does not fit in an int.
     int PortListNumber(int id);
@@ -119,9 +139,19 @@ private:
     CClrButton m_btn3DatDepth;
     CCheckBox m_chkGpsAid;
     CCheckBox m_chkLatLonValid;
+    CCheckBox m_chkNightPalette;
+    EPalette m_palette = EPalette::Day;
     CListView m_listNav;
     CListView m_listDepth;
     CListView m_listWinfrog;
     CTrackView m_track;
+    // Per peer (the peers' table's order): the address its link was last given, the
+    // field's start-up address until then; and what the last press refused, until one is
+    // accepted.
+    struct PeerAddress {
+        std::string inUse;
+        std::string refusal;
+    };
+    std::array<PeerAddress, kPeerButtons> m_peerAddresses;
     bool m_bDisplayFrozen = false;
 };

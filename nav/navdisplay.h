@@ -14,8 +14,9 @@ struct NavDisplayItem {
     char text[40];  // terminated; longer texts are cut (no decoded value comes near)
 };
 
-// Items written per display update: 28 navigation and 12 DVL controls.
+// Items written per display update: 28 navigation and 12 DVL controls, the DVL ones last.
 constexpr int kNavDisplayItems = 40;
+constexpr int kDvlDisplayItems = 12;
 
 // Fills `out` (room for kNavDisplayItems) in the order the controls are written and
 // returns the number of items, kNavDisplayItems. Control 1023 ("Time Source") is never

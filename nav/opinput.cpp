@@ -31,6 +31,10 @@ int32_t DepthToCount(double metres) {
 
 }  // namespace
 
+bool OpSalinityMeasured(int bSalinityValid, double salinity) {
+    return bSalinityValid && salinity >= 30.0 && salinity <= 40.0;
+}
+
 OpInput MakeOpInput(const OpInput& prev, int bPosValid, double lat, double lon, int bDepthValid,
                     double depth, int bSalinityValid, double salinity, int bGpsAid, int bDopAid,
                     int bDopPing) {
@@ -62,7 +66,7 @@ OpInput MakeOpInput(const OpInput& prev, int bPosValid, double lat, double lon, 
         out.validFlags |= kOpDepthNotValid;
     }
 
-    if (bSalinityValid && salinity >= 30.0 && salinity <= 40.0) {
+    if (OpSalinityMeasured(bSalinityValid, salinity)) {
         out.salinity = static_cast<uint16_t>(static_cast<int>(salinity * 100.0));
     } else {
         out.salinity = kOpDefaultSalinity;

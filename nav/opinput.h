@@ -25,6 +25,10 @@ constexpr uint16_t kOpPosQualFix = 20000;
 // Salinity sent when none is valid: 34.22 parts per thousand.
 constexpr uint16_t kOpDefaultSalinity = 3422;
 
+// True when a salinity the feed gave is the one sent: it was valid this cycle and lies in
+// the navigator's range, 30.0 to 40.0 parts per thousand. Otherwise the default is sent.
+bool OpSalinityMeasured(int bSalinityValid, double salinity);
+
 // The record for the next message, built from the previous one (`prev`, which carries
 // the last valid fix's lat, lon and posQual) and this cycle's values. Flags count as set
 // when non-zero; lat and lon in degrees, depth in metres, salinity in parts per thousand.

@@ -7,22 +7,27 @@
 
 struct OpInputViewItem {
     int id;         // dialog control ID
-    char text[24];  // terminated; "" where the message marks the value not valid
+    char text[40];  // terminated
 };
 
 // Items per update: Latitude, Longitude, Pres Depth (m), Salinity (ppt), Pos Qual (m) and
 // DVL Track Mode.
 constexpr int kOpInputViewItems = 6;
 
+// What follows a value the message flags not valid, and the default salinity.
+constexpr const char* kOpNotValidMark = " (not valid)";
+constexpr const char* kOpDefaultMark = " (default)";
+
 // Fills `out` (room for kOpInputViewItems) from the record of a sent message and returns
-// kOpInputViewItems.
+// kOpInputViewItems. Every field shows the value the message carried, valid or not, so
+// that no field blinks between blank and filled from one message to the next; a value
+// the message flags not valid is followed by kOpNotValidMark.
 // - Latitude and longitude in degrees, seven decimals (about a centimetre; a count is
-//   8.4e-8 degree), and the position quality: only while the position is valid (0x80).
-//   The record keeps the last fix's values in messages that mark it not valid; those
-//   are not shown.
-// - Depth in metres with two decimals, exactly the centimetres sent: only while the
-//   depth is valid (0x40).
-// - Salinity in parts per thousand with two decimals: while a salinity is supplied
-//   (0x10, set in every message the console sends); 34.22 when no measured one was valid.
+//   8.4e-8 degree), and the position quality: valid with the position (0x80). A message
+//   that flags it not valid still carries the last fix's values.
+// - Depth in metres with two decimals, exactly the centimetres sent: valid with 0x40.
+// - Salinity in parts per thousand with two decimals, flagged valid in every message;
+//   followed by kOpDefaultMark when `bSalinityMeasured` is false (the default 34.22 went
+//   out in place of a measured one, see OpSalinityMeasured).
 // - DVL track mode: always.
-int BuildOpInputView(const OpInput& sent, OpInputViewItem* out);
+int BuildOpInputView(const OpInput& sent, bool bSalinityMeasured, OpInputViewItem* out);

@@ -1,5 +1,7 @@
 #include "platform/addressedit.h"
 
+#include <QKeyEvent>
+
 #include "platform/controls.h"
 
 namespace {
@@ -25,4 +27,14 @@ void CAddressEdit::Mark(const QString& text) {
     m_bMarked = bMarked;
     setStyleSheet(bMarked ? kMarkedStyle : "");
     setToolTip(bMarked ? kMarkedTip : "");
+}
+
+void CAddressEdit::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    if (bEnter && m_onEnter) {
+        pEvent->accept();
+        m_onEnter();
+        return;
+    }
+    QLineEdit::keyPressEvent(pEvent);
 }

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
+#include <QWidget>
 #include <vector>
 
 #include "platform/terminationpipe.h"
@@ -50,7 +54,9 @@ void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString
 
 CApplication::CApplication(int& argc, char** argv, bool bHeadless, NoWindowFn onNoWindow)
     : m_bHeadless(bHeadless) {
-    if (bHeadless) {
+    // Headless runs draw offscreen; options given to that platform (a screen's size, for
+    // screenshots) are kept.
+    if (bHeadless && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (onNoWindow != nullptr) {
@@ -68,6 +74,9 @@ CApplication::CApplication(int& argc, char** argv, bool bHeadless, NoWindowFn on
     }
     // Dialogs run their own loops; hiding the last one must not stop a loop further out.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A style that draws with the application's palette, whatever the desktop's theme, so
+    // that the console's day and night colours are the ones on screen.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
     s_pApplication = this;
 }
 
@@ -92,6 +101,52 @@ void CApplication::PostAfter(int ms, void (*fn)(void*), void* arg) {
 
 bool CApplication::IsHeadless() {
     return s_pApplication != nullptr && s_pApplication->m_bHeadless;
+}
+
+void CApplication::SetColours(const WindowColours& c) {
+    if (s_pApplication == nullptr)
+        return;
+    const auto colour = [](RgbColour rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); };
+    QPalette palette;
+    const struct {
+        QPalette::ColorRole role;
+        RgbColour rgb;
+    } roles[] = {
+        {QPalette::Window, c.window},
+        {QPalette::WindowText, c.windowText},
+        {QPalette::Base, c.base},
+        {QPalette::AlternateBase, c.base},
+        {QPalette::Text, c.text},
+        {QPalette::PlaceholderText, c.disabledFieldText},
+        {QPalette::Button, c.button},
+        {QPalette::ButtonText, c.buttonText},
+        {QPalette::BrightText, c.text},
+        {QPalette::Highlight, c.highlight},
+        {QPalette::HighlightedText, c.highlightedText},
+        {QPalette::ToolTipBase, c.toolTipBase},
+        {QPalette::ToolTipText, c.toolTipText},
+        {QPalette::Link, c.text},
+    };
+    for (const auto& r : roles) palette.setColor(r.role, colour(r.rgb));
+    // The 3D edges from the button's colour, as the style expects them.
+    const QColor button = colour(c.button);
+    palette.setColor(QPalette::Light, button.lighter(150));
+    palette.setColor(QPalette::Midlight, button.lighter(125));
+    palette.setColor(QPalette::Mid, button.darker(150));
+    palette.setColor(QPalette::Dark, button.darker(200));
+    palette.setColor(QPalette::Shadow, button.darker(300));
+    // Greyed text stays legible: a value that stopped changing must still be read.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colour(c.disabledText));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colour(c.disabledText));
+    palette.setColor(QPalette::Disabled, QPalette::Text, colour(c.disabledFieldText));
+    palette.setColor(QPalette::Disabled, QPalette::Base, colour(c.base));
+    palette.setColor(QPalette::Disabled, QPalette::Window, colour(c.window));
+    palette.setColor(QPalette::Disabled, QPalette::Button, colour(c.button));
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);
+    // Windows not yet shown (a headless console's, always) are not told of the change:
+    // each window takes the palette itself, and hands it on to what it holds.
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) pWindow->setPalette(palette);
 }
 
 void CApplication::ProcessEvents(int ms) {

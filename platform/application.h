@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/windowcolours.h"
+
 class QApplication;
 class CTerminationPipe;
 
@@ -32,6 +34,9 @@ public:
     // True when the application runs without a display: dialogs then run their loops
     // without showing (and so without ever painting) their windows.
     static bool IsHeadless();
+    // Draws every window, its tool tips and questions included, in `colours` from now on.
+    // Does nothing while no CApplication exists.
+    static void SetColours(const WindowColours& colours);
     // Runs the event loop for about `ms` milliseconds (readiness watchers, timers, posted
     // calls), for code that drives the console without entering a dialog's loop. With 0,
     // handles what is due now (every watch that is ready is served once) without waiting.

@@ -85,6 +85,9 @@ public:
     bool SetAddress(const std::string& dotted);
     // The field's text exactly as it stands; it is an address only if IsDottedIpv4 says so.
     std::string GetAddress() const;
+    // Enter in the field presses push button `buttonId` of the dialog, as a click does,
+    // instead of the dialog's default button.
+    void SetEnterPresses(CDialog& dlg, int buttonId);
 
 private:
     QLineEdit* m_pEdit = nullptr;

@@ -1,8 +1,10 @@
 #include "platform/dialog.h"
 
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "platform/application.h"
@@ -66,6 +68,25 @@ std::string CDialog::GetDlgItemToolTip(int id) const {
     return pWidget != nullptr ? pWidget->toolTip().toStdString() : std::string();
 }
 
+void CDialog::SetDlgItemItalic(int id, bool bItalic) {
+    QWidget* pWidget = GetDlgItem(id);
+    if (pWidget == nullptr || pWidget->font().italic() == bItalic)
+        return;
+    QFont font = pWidget->font();
+    font.setItalic(bItalic);
+    pWidget->setFont(font);
+}
+
+bool CDialog::IsDlgItemItalic(int id) const {
+    const QWidget* pWidget = GetDlgItem(id);
+    return pWidget != nullptr && pWidget->font().italic();
+}
+
+void CDialog::ClickDlgItem(int id) {
+    if (auto* pButton = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+        pButton->click();
+}
+
 void CDialog::EnableDlgItem(int id, bool bEnabled) {
     QWidget* pWidget = GetDlgItem(id);
     if (pWidget != nullptr && pWidget->isEnabled() != bEnabled) {
@@ -87,16 +108,31 @@ CRect CDialog::GetDlgItemRect(int id) const {
     if (pWidget == nullptr) {
         return {};
     }
-    const QRect r = pWidget->geometry();
-    return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    const QPoint topLeft = pWidget->mapTo(m_pWindow.get(), QPoint(0, 0));
+    return CRect{topLeft.x(), topLeft.y(), topLeft.x() + pWidget->width(),
+                 topLeft.y() + pWidget->height()};
+}
+
+bool CDialog::SetDlgItemColours(int id, uint32_t textRgb, uint32_t backRgb) {
+    return m_pWindow != nullptr && m_pWindow->SetItemColours(id, textRgb, backRgb);
+}
+
+bool CDialog::GetDlgItemColours(int id, uint32_t* pTextRgb, uint32_t* pBackRgb) const {
+    return m_pWindow != nullptr && m_pWindow->ItemColours(id, pTextRgb, pBackRgb);
 }
 
 void CDialog::SetWindowSize(int cxPx, int cyPx) {
     if (m_pWindow != nullptr) {
-        m_pWindow->resize(cxPx, cyPx);
-        // A window that is not shown gets its resize event only when it is; lay out now.
-        m_pWindow->ApplyLayout();
+        const QSize smallest = m_pWindow->minimumSizeHint();
+        m_pWindow->resize(std::max(cxPx, smallest.width()), std::max(cyPx, smallest.height()));
+        m_pWindow->LayOutNow();
     }
+}
+
+void CDialog::GetMinimumWindowSize(int* pCx, int* pCy) const {
+    const QSize smallest = m_pWindow != nullptr ? m_pWindow->minimumSizeHint() : QSize();
+    *pCx = smallest.width();
+    *pCy = smallest.height();
 }
 
 bool CDialog::AskYesNo(const std::string& text, std::function<void(bool bYes)> onAnswer) {

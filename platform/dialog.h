@@ -1,6 +1,6 @@
 // CDialog: a modal dialog built from a DialogTemplate, whose controls are addressed by
-// their numeric IDs. The derived class receives the timer, button clicks and the end
-// of the dialog through the virtual operations below.
+// their numeric IDs (the map from ID to control is the window's). The derived class receives the
+// timer, button clicks and the end of the dialog through the virtual operations below.
 //
 // Everything runs on the window thread. OnTimer is never re-entered: ticks that fall
 // due while any handler runs are dropped, not made up. The timer does not wake the
@@ -8,6 +8,7 @@
 // OnTicksPassedOver instead.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
     // The text shown while the pointer rests on a control; empty removes it.
     void SetDlgItemToolTip(int id, const std::string& text);
     std::string GetDlgItemToolTip(int id) const;
+    // Draws control `id`'s text in italics, or upright again.
+    void SetDlgItemItalic(int id, bool bItalic);
+    bool IsDlgItemItalic(int id) const;
+    // Presses push button `id` as the operator's click does (its handler runs, as any
+    // click's); nothing for an ID that is not a push button.
+    void ClickDlgItem(int id);
     // A disabled control is drawn greyed and takes no input.
     void EnableDlgItem(int id, bool bEnabled);
     bool IsDlgItemEnabled(int id) const;
@@ -52,10 +59,16 @@ public:
     QWidget* GetDlgItem(int id) const;
     // A control's rectangle in pixels of the window's client area; empty for an unknown ID.
     CRect GetDlgItemRect(int id) const;
+    // The caption and face colours (0xRRGGBB) of colour button `id`; false, changing or
+    // reading nothing, for any other control.
+    bool SetDlgItemColours(int id, uint32_t textRgb, uint32_t backRgb);
+    bool GetDlgItemColours(int id, uint32_t* pTextRgb, uint32_t* pBackRgb) const;
 
-    // Resizes the window (never below the template's size, its minimum) and lays the
-    // controls out for the new size as their dynamic layouts say.
+    // Resizes the window (never below its smallest size, what its controls need) and lays
+    // the controls out for the new size at once, shown or not.
     void SetWindowSize(int cxPx, int cyPx);
+    // The window's smallest size, in pixels, without the frame the window system adds.
+    void GetMinimumWindowSize(int* pCx, int* pCy) const;
 
     // Puts a Yes/No question over the window, modal to it alone, with No as the default
     // button, and returns at once: the event loop, the timers and the readiness watchers
@@ -93,7 +106,7 @@ protected:
     int IdleTicksAhead(int /*id*/) override { return 0; }
     // `count` idle ticks of timer `id` went by without a call to OnTimer.
     void OnTicksPassedOver(int /*id*/, int /*count*/) override {}
-    // A click of push button `id` (the owner-drawn ones included). Default: the OK
+    // A click of push button `id` (the colour buttons included). Default: the OK
     // button (1) calls OnOK, Cancel (2) calls OnCancel.
     void OnCommand(int id) override;
     virtual void OnOK() { EndDialog(1); }

@@ -1,55 +1,57 @@
-// A dialog described as data: caption, size and controls in dialog units, as the
-// console's main window is laid out. CDialog builds the window from it.
+// A dialog described as data: its caption and its controls, each placed in a cell of the
+// grid of the window or of a group that holds it. The window library lays the grids out
+// in the desktop's font and scaling; the window's smallest size is what its controls
+// need, and room beyond it goes where the grids' stretch factors say.
 #pragma once
 
 #include <vector>
 
-// Dialog units of the "MS Shell Dlg" 8-point font: 4 horizontal units are one average
-// character width (6 px), 8 vertical units one character height (13 px).
-constexpr int DluToPixelX(int dlu) {
-    return (dlu * 6 + 2) / 4;
-}
-constexpr int DluToPixelY(int dlu) {
-    return (dlu * 13 + 4) / 8;
-}
-
-constexpr int kNoId = -1;  // labels and group frames that nothing addresses
+constexpr int kNoId = -1;  // labels that nothing addresses
+// The window's own grid, as the area of the controls that stand directly in it.
+constexpr int kWindowArea = 0;
 
 enum class EControlKind {
-    GroupBox,       // titled frame
+    Area,           // a grid of its own, without frame or title, that holds controls
+    GroupBox,       // a titled frame around a grid of its own
     Label,          // static text, left-aligned
-    Edit,           // read-only single-line text field
+    Edit,           // read-only single-line text field, showing the end of a long text
     PushButton,     // plain push button
     DefPushButton,  // the default push button (Enter presses it)
-    OwnerDrawButton,
+    ColourButton,   // a push button whose caption and face colours the program sets
     CheckBox,
-    ListView,  // report style: one column header, rows of text
+    ListView,  // report style: one column header, rows of text, whole rows only
     ComboBox,  // drop-down with an editable field and a sorted list
-    IpAddress  // four decimal octets 0 to 255
+    IpAddress  // an IPv4 address field
 };
 
-// How a control follows the window once the operator makes it larger than the template,
-// in percent of the growth, as the class library's dynamic layout gives it: moveX 100
-// keeps the control's distance from the right edge, sizeY 50 gives it half the extra
-// height. All 0 (the default): the control keeps its place and size.
-struct DynamicLayout {
-    int moveX = 0;
-    int moveY = 0;
-    int sizeX = 0;
-    int sizeY = 0;
+// A cell of a grid: row and column from 0, and how many of each it spans.
+struct GridCell {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
 };
 
 struct ControlSpec {
-    int id;
+    int id;  // kNoId, or unique; an Area or a GroupBox that holds controls needs one
     EControlKind kind;
     const char* text;
-    int x, y, cx, cy;  // dialog units
-    DynamicLayout layout = {};
+    int area;  // the ID of the Area or GroupBox that holds it, or kWindowArea
+    GridCell cell;
+    // The least width, in average characters of the font (0: the control's own): room for
+    // the longest text it is given, so that the grid does not shift as texts change.
+    int minChars = 0;
+    // An Area's or a GroupBox's grid: the share of extra room each of its rows and columns
+    // takes, by index (missing: none). Ignored for other kinds.
+    std::vector<int> rowStretch = {};
+    std::vector<int> columnStretch = {};
 };
 
-// The template's size is the window's size at start and its smallest size.
+// The window's grid has the stretches given here; every area is listed before the
+// controls it holds.
 struct DialogTemplate {
     const char* caption;
-    int cx, cy;  // dialog units
     std::vector<ControlSpec> controls;
+    std::vector<int> rowStretch = {};
+    std::vector<int> columnStretch = {};
 };

@@ -4,126 +4,143 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/addressedit.h"
 #include "platform/controls.h"
-#include "platform/ownerdrawwidget.h"
+#include "platform/listwidget.h"
 
 namespace {
 
-QRect PixelRect(const ControlSpec& spec) {
-    return QRect(DluToPixelX(spec.x), DluToPixelY(spec.y), DluToPixelX(spec.cx),
-                 DluToPixelY(spec.cy));
+// Space between the controls of a grid, and inside a group's frame: tight enough that
+// the console's window fits a 1024 x 768 screen, in the desktop's font.
+constexpr int kSpacingPx = 2;
+constexpr int kMarginPx = 4;
+// What a window manager's frame takes at most, for the size the window starts at.
+constexpr int kFramePx = 6;
+constexpr int kTitleBarPx = 32;
+
+QGridLayout* NewGrid(QWidget* pOwner, int margin, const std::vector<int>& rowStretch,
+                     const std::vector<int>& columnStretch) {
+    auto* pGrid = new QGridLayout(pOwner);
+    pGrid->setContentsMargins(margin, margin, margin, margin);
+    pGrid->setSpacing(kSpacingPx);
+    for (size_t i = 0; i < rowStretch.size(); ++i)
+        pGrid->setRowStretch(static_cast<int>(i), rowStretch[i]);
+    for (size_t i = 0; i < columnStretch.size(); ++i)
+        pGrid->setColumnStretch(static_cast<int>(i), columnStretch[i]);
+    return pGrid;
 }
 
 }  // namespace
 
 // A title bar with a maximise button; the frame resizes the window. The window library
 // adds the system menu a maximise button needs, and with it some window managers show a
-// close box: closing, like Escape, goes through OnCancel.
+// close box: closing, like Escape, goes through OnCancel. The window takes the desktop's
+// font; its smallest size is what its controls need in it.
 CDialogWindow::CDialogWindow(CDialogHandlers& owner, const DialogTemplate& tmpl)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMaximizeButtonHint),
-      m_owner(owner),
-      m_baseSize(DluToPixelX(tmpl.cx), DluToPixelY(tmpl.cy)) {
-    // Dialog units assume the 8-point dialog font; the layout only fits with it.
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    setFont(font);
+      m_owner(owner) {
     setWindowTitle(QString::fromUtf8(tmpl.caption));
-    m_layout.reserve(tmpl.controls.size());
+    std::map<int, QGridLayout*> grids;
+    grids[kWindowArea] = NewGrid(this, kMarginPx, tmpl.rowStretch, tmpl.columnStretch);
     for (const ControlSpec& spec : tmpl.controls) {
-        QWidget* pWidget = BuildControl(spec);
-        m_layout.push_back(LayoutEntry{pWidget, pWidget->geometry(), spec.layout});
-        if (spec.id != kNoId) {
-            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind, std::nullopt});
+        const auto it = grids.find(spec.area);
+        if (it == grids.end())
+            continue;  // an area must come before what it holds
+        QGridLayout* pParentGrid = it->second;
+        QWidget* pWidget = BuildControl(spec, pParentGrid->parentWidget());
+        if (spec.minChars > 0) {
+            const int chars = pWidget->fontMetrics().averageCharWidth() * spec.minChars;
+            pWidget->setMinimumWidth(chars + 2 * kMarginPx);
         }
+        pParentGrid->addWidget(pWidget, spec.cell.row, spec.cell.column, spec.cell.rowSpan,
+                               spec.cell.columnSpan);
+        if (spec.kind == EControlKind::Area || spec.kind == EControlKind::GroupBox) {
+            const int margin = spec.kind == EControlKind::Area ? 0 : kMarginPx;
+            grids[spec.id] = NewGrid(pWidget, margin, spec.rowStretch, spec.columnStretch);
+        }
+        if (spec.id != kNoId)
+            m_items.emplace(spec.id, ControlEntry{pWidget, spec.kind, std::nullopt});
     }
-    setMinimumSize(m_baseSize);
-    resize(m_baseSize);
+    // Sizes are asked of the controls as the style will draw them, from the start. The
+    // window starts as large as the screen leaves room for with a frame around it, so that
+    // the lists show all they can; never smaller than its controls need.
+    ensurePolished();
+    QSize size = sizeHint();
+    if (const QScreen* pScreen = screen())
+        size = pScreen->availableSize() - QSize(2 * kFramePx, kTitleBarPx + 2 * kFramePx);
+    resize(size.expandedTo(minimumSizeHint()));
+    LayOutNow();
 }
 
-QWidget* CDialogWindow::BuildControl(const ControlSpec& spec) {
+QWidget* CDialogWindow::BuildControl(const ControlSpec& spec, QWidget* pParent) {
     const QString text = QString::fromUtf8(spec.text != nullptr ? spec.text : "");
-    QRect rect = PixelRect(spec);
-    QWidget* pWidget = nullptr;
     switch (spec.kind) {
-        case EControlKind::GroupBox: {
-            auto* pGroup = new QGroupBox(text, this);
-            // A frame is drawn behind the controls it surrounds and takes none of their input.
-            pGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
-            pWidget = pGroup;
-            break;
-        }
+        case EControlKind::Area:
+            return new QWidget(pParent);
+        case EControlKind::GroupBox:
+            return new QGroupBox(text, pParent);
         case EControlKind::Label: {
-            auto* pLabel = new QLabel(text, this);
+            auto* pLabel = new QLabel(text, pParent);
             pLabel->setTextFormat(Qt::PlainText);  // a "<" in a value is not markup
-            pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            pWidget = pLabel;
-            break;
+            pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            return pLabel;
         }
         case EControlKind::Edit: {
-            auto* pEdit = new QLineEdit(text, this);
+            // A value on the field's own background, without the frame of a field that takes
+            // input: the window shows some fifty of them and must fit a 1024 x 768 screen.
+            auto* pEdit = new QLineEdit(text, pParent);
             pEdit->setReadOnly(true);
-            pWidget = pEdit;
-            break;
+            pEdit->setFrame(false);
+            pEdit->setAutoFillBackground(true);
+            return pEdit;
         }
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
-        case EControlKind::OwnerDrawButton: {
-            auto* pButton = new COwnerDrawWidget(text, this);
+        case EControlKind::ColourButton: {
+            auto* pButton = new QPushButton(text, pParent);
             pButton->setDefault(spec.kind == EControlKind::DefPushButton);
+            if (spec.kind == EControlKind::ColourButton) {
+                // Its face is its palette's button colour, filled whole: a style's bevel would
+                // lighten and wash out the colour that says the link's state.
+                pButton->setFlat(true);
+                pButton->setAutoFillBackground(true);
+            }
             const int id = spec.id;
             connect(pButton, &QPushButton::clicked, this,
                     [this, id] { RunInputHandler([this, id] { m_owner.OnCommand(id); }); });
-            pWidget = pButton;
-            break;
+            return pButton;
         }
         case EControlKind::CheckBox:
-            pWidget = new QCheckBox(text, this);
-            break;
-        case EControlKind::ListView: {
-            auto* pView = new QTreeWidget(this);
-            pView->setColumnCount(1);
-            pView->setHeaderLabel(QString());
-            pView->setRootIsDecorated(false);
-            pView->setUniformRowHeights(true);
-            pWidget = pView;
-            break;
-        }
+            return new QCheckBox(text, pParent);
+        case EControlKind::ListView:
+            return new CListWidget(pParent);
         case EControlKind::ComboBox: {
-            auto* pCombo = new QComboBox(this);
+            auto* pCombo = new QComboBox(pParent);
             pCombo->setEditable(true);
             // Typed text stays in the field; the list holds only what the program added.
             pCombo->setInsertPolicy(QComboBox::NoInsert);
             pCombo->setEditText(text);
-            // The template's height includes the dropped-down list; the closed box is one line.
-            rect.setHeight(std::min(rect.height(), pCombo->sizeHint().height()));
-            pWidget = pCombo;
-            break;
+            return pCombo;
         }
         case EControlKind::IpAddress: {
-            auto* pEdit = new CAddressEdit(this);
-            if (IsDottedIpv4(text.toStdString())) {
+            auto* pEdit = new CAddressEdit(pParent);
+            if (IsDottedIpv4(text.toStdString()))
                 pEdit->setText(text);
-            }
-            pWidget = pEdit;
-            break;
+            return pEdit;
         }
     }
-    pWidget->setGeometry(rect);
-    if (spec.kind == EControlKind::GroupBox) {
-        pWidget->lower();
-    }
-    return pWidget;
+    return new QWidget(pParent);
 }
 
 QWidget* CDialogWindow::Item(int id) const {
@@ -149,9 +166,10 @@ std::string CDialogWindow::ItemText(int id) const {
             return static_cast<QLineEdit*>(pWidget)->text().toStdString();
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
-        case EControlKind::OwnerDrawButton:
+        case EControlKind::ColourButton:
         case EControlKind::CheckBox:
             return static_cast<QAbstractButton*>(pWidget)->text().toStdString();
+        case EControlKind::Area:
         case EControlKind::ListView:
             return {};
         case EControlKind::ComboBox:
@@ -184,10 +202,11 @@ void CDialogWindow::SetItemText(int id, const std::string& text) {
             break;
         case EControlKind::PushButton:
         case EControlKind::DefPushButton:
-        case EControlKind::OwnerDrawButton:
+        case EControlKind::ColourButton:
         case EControlKind::CheckBox:
             static_cast<QAbstractButton*>(pWidget)->setText(s);
             break;
+        case EControlKind::Area:
         case EControlKind::ListView:
             break;
         case EControlKind::ComboBox:
@@ -317,23 +336,38 @@ void CDialogWindow::Answer(bool bYes) {
     }
 }
 
-// Growth beyond the template's size is shared out by each control's percentages; the
-// window is never smaller than the template (its minimum size).
-void CDialogWindow::ApplyLayout() {
-    const int dx = std::max(0, width() - m_baseSize.width());
-    const int dy = std::max(0, height() - m_baseSize.height());
-    for (const LayoutEntry& entry : m_layout) {
-        const DynamicLayout& l = entry.layout;
-        const QRect rect(entry.base.x() + dx * l.moveX / 100, entry.base.y() + dy * l.moveY / 100,
-                         entry.base.width() + dx * l.sizeX / 100,
-                         entry.base.height() + dy * l.sizeY / 100);
-        if (entry.pWidget->geometry() != rect) {
-            entry.pWidget->setGeometry(rect);
-        }
+void CDialogWindow::LayOutNow() {
+    if (isVisible()) {
+        layout()->activate();
+        return;
     }
+    // A hidden window's grids are laid out only as it is drawn: drawing one pixel of it
+    // lays out every grid, nested ones included, for its size now.
+    grab(QRect(0, 0, 1, 1));
 }
 
-void CDialogWindow::resizeEvent(QResizeEvent* pEvent) {
-    QDialog::resizeEvent(pEvent);
-    ApplyLayout();
+bool CDialogWindow::SetItemColours(int id, uint32_t textRgb, uint32_t backRgb) {
+    const auto it = m_items.find(id);
+    if (it == m_items.end() || it->second.kind != EControlKind::ColourButton)
+        return false;
+    QWidget* pButton = it->second.pWidget;
+    // The active and inactive faces only: a greyed button keeps the window's greyed face,
+    // so that it never looks like a link's state.
+    QPalette palette = pButton->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, QColor::fromRgb(backRgb));
+        palette.setColor(group, QPalette::ButtonText, QColor::fromRgb(textRgb));
+    }
+    pButton->setPalette(palette);
+    return true;
+}
+
+bool CDialogWindow::ItemColours(int id, uint32_t* pTextRgb, uint32_t* pBackRgb) const {
+    const auto it = m_items.find(id);
+    if (it == m_items.end() || it->second.kind != EControlKind::ColourButton)
+        return false;
+    const QPalette& palette = it->second.pWidget->palette();
+    *pTextRgb = palette.color(QPalette::Active, QPalette::ButtonText).rgb() & 0xFFFFFF;
+    *pBackRgb = palette.color(QPalette::Active, QPalette::Button).rgb() & 0xFFFFFF;
+    return true;
 }

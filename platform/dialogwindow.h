@@ -1,10 +1,11 @@
-// CDialogWindow: the window of a CDialog, built from its template. Routes button clicks,
-// timer ticks, Escape and attempts to close the window to the dialog's handlers, lays
-// the controls out again when the window is resized, and puts questions over it.
+// CDialogWindow: the window of a CDialog, built from its template into the window
+// library's grids and group boxes. Routes button clicks, timer ticks, Escape and attempts
+// to close the window to the dialog's handlers, and puts questions over it.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,11 +60,14 @@ public:
     // Presses Yes or No of the open question.
     void Answer(bool bYes);
 
-    // Puts every control where its dynamic layout says for the window's current size.
-    void ApplyLayout();
+    // Lays the controls out for the window's current size now, shown or not (a hidden
+    // window is otherwise laid out only when it is first shown).
+    void LayOutNow();
+    // The caption and face colours of a colour button; false for any other control.
+    bool SetItemColours(int id, uint32_t textRgb, uint32_t backRgb);
+    bool ItemColours(int id, uint32_t* pTextRgb, uint32_t* pBackRgb) const;
 
 protected:
-    void resizeEvent(QResizeEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
 
 private:
@@ -73,14 +77,7 @@ private:
         // A text newer than the control's own, while the window is hidden.
         std::optional<std::string> keptText;
     };
-    // A control's rectangle in the template's window size and how it follows growth.
-    struct LayoutEntry {
-        QWidget* pWidget;
-        QRect base;
-        DynamicLayout layout;
-    };
-
-    QWidget* BuildControl(const ControlSpec& spec);
+    QWidget* BuildControl(const ControlSpec& spec, QWidget* pParent);
     // A label's or a display field's text, set only when it differs from the shown one.
     static void ShowText(const ControlEntry& entry, const QString& text);
     // Runs one of the owner's handlers with m_bInHandler set.
@@ -119,8 +116,6 @@ private:
 
     CDialogHandlers& m_owner;
     std::map<int, ControlEntry> m_items;
-    std::vector<LayoutEntry> m_layout;  // every control, labels and frames included
-    QSize m_baseSize;                   // the template's size in pixels
     QPointer<QMessageBox> m_pQuestion;  // null while no question is up
     std::map<int, std::unique_ptr<STimer>> m_timers;
     // Set while any handler of the owner runs: a tick that falls due then is dropped.

@@ -17,3 +17,9 @@ bool CIpAddressCtrl::SetAddress(const std::string& dotted) {
 std::string CIpAddressCtrl::GetAddress() const {
     return m_pEdit != nullptr ? m_pEdit->text().toStdString() : std::string();
 }
+
+void CIpAddressCtrl::SetEnterPresses(CDialog& dlg, int buttonId) {
+    if (m_pEdit == nullptr)
+        return;
+    static_cast<CAddressEdit*>(m_pEdit)->OnEnter([&dlg, buttonId] { dlg.ClickDlgItem(buttonId); });
+}

@@ -1,5 +1,5 @@
-// Small value types of the window layer: colours, rectangles and the record an
-// owner-drawn control receives. Nothing here depends on the window library.
+// Small value types of the window layer: the plots' colours and pixel rectangles.
+// Nothing here depends on the window library.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,6 @@ constexpr uint8_t BlueOf(COLORREF c) {
     return static_cast<uint8_t>(c >> 16);
 }
 
-// System colours that owner-drawn controls read from the desktop's scheme.
-enum class ESysColour { BtnText, BtnFace, Light3D, BtnHighlight, BtnShadow, DarkShadow3D };
-// The current value of a system colour (read from the application's palette).
-COLORREF GetSysColour(ESysColour which);
-
 // Pixel rectangle; right and bottom are exclusive.
 struct CRect {
     int left = 0;
@@ -42,26 +37,4 @@ struct CRect {
         top += dy;
         bottom += dy;
     }
-    // Shrinks (positive) or grows (negative) every side by d.
-    void Deflate(int d) {
-        left += d;
-        top += d;
-        right -= d;
-        bottom -= d;
-    }
-};
-
-// State bits of an owner-drawn item.
-constexpr unsigned kOdsSelected = 0x0001;
-constexpr unsigned kOdsDisabled = 0x0004;
-constexpr unsigned kOdsFocus = 0x0010;
-constexpr unsigned kOdsDefault = 0x0020;
-
-class CDC;
-
-// What an owner-drawn button is handed when it must draw itself.
-struct DrawItemRecord {
-    CDC* pDC;
-    CRect rcItem;
-    unsigned itemState;  // kOds* bits
 };

@@ -7,6 +7,7 @@
 #include "comm/diagout.h"
 #include "comm/ipv4.h"
 #include "nav/navpayload.h"
+#include "nav/opinput.h"
 #include "suite/statusfile.h"
 
 int CConsoleCore::s_tickCount = 0;
@@ -46,8 +47,7 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
       m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_navigator(
-          reactor, [this] { return Now(); },
-          Waker([this] {
+          reactor, [this] { return Now(); }, Waker([this] {
               if (m_navigator.Serve() > 0)
                   m_sonar.NoteSends(Now());
           }),
@@ -66,8 +66,10 @@ CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
           [this](const char* sentence, int length) { OnRefusedSentence(sentence, length); }),
       m_sonar([this] { return Now(); }),
       m_pose([this] { return Now(); }),
-      m_lidar(reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
-      m_nmea(m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
+      m_lidar(
+          reactor, [this] { return Now(); }, Waker([this] { m_lidar.Serve(); })),
+      m_nmea(
+          m_settings, reactor, [this] { return Now(); }, ReadUtcClock) {
     m_navigator.SetSilence(SilenceDuration(settings.SilenceS(ELink::Navigator)));
     m_depth.SetSilence(SilenceDuration(settings.SilenceS(ELink::Depth)));
     m_ctd.SetSilence(SilenceDuration(settings.SilenceS(ELink::Ctd)));
@@ -97,7 +99,14 @@ void CConsoleCore::SetClock(NowFn fn) {
 }
 
 void CConsoleCore::SetUtcClock(UtcClock fn) {
-    m_nmea.SetUtcClock(fn != nullptr ? fn : ReadUtcClock);
+    m_pfnUtc = fn != nullptr ? fn : ReadUtcClock;
+    m_nmea.SetUtcClock(m_pfnUtc);
+}
+
+double CConsoleCore::SecondsSince(Clock::time_point at) const {
+    if (at == Clock::time_point{})
+        return -1.0;
+    return std::chrono::duration<double>(Now() - at).count();
 }
 
 void CConsoleCore::Start() {
@@ -305,6 +314,7 @@ void CConsoleCore::OnDepth(bool bValid, double depth) {
     }
     m_state.m_depth = depth;
     m_state.m_bDepthValid = 1;
+    m_lastDepthAt = Now();
     // After a fresh depth, and only while a sonar sender exists: its depth record, then
     // the lidar unit's message.
     if (m_sonar.Exists()) {
@@ -328,6 +338,7 @@ void CConsoleCore::OnSentence(const char* sentence, int length, double lat, doub
     m_state.m_winfrogLat = lat;
     m_state.m_winfrogLon = lon;
     m_state.m_bWinfrogFixValid = m_bLatLonValid ? 1 : 0;
+    m_lastFixAt = Now();
     if (m_state.m_bWinfrogFixValid && m_pView != nullptr)
         m_pView->OnPositionSentence(m_state.m_winfrogLine);
 }
@@ -375,7 +386,8 @@ int CConsoleCore::IdleTicksAhead() {
     const auto until = std::min(m_nextSecond, NextSilence());
     if (until <= now)
         return 0;
-    const auto byTime = (until - now - Clock::duration(1)) / std::chrono::milliseconds(kTickPeriodMs);
+    const auto byTime =
+        (until - now - Clock::duration(1)) / std::chrono::milliseconds(kTickPeriodMs);
     return static_cast<int>(std::min<long long>(untilCycle, byTime));
 }
 
@@ -397,9 +409,13 @@ void CConsoleCore::RunCommandCycle() {
                                          m_state.m_salinityForNav, m_state.m_bGpsAidEnable,
                                          m_state.m_bDopAidEnable, m_state.m_bDopPingEnable);
         cycle.bAidingSent = true;
+        ++m_aidingSent;
+        m_lastAidingAt = Now();
     }
     cycle.bDepthListed = m_depth.WasOpened() && m_state.m_bDepthValid;
     cycle.depth = m_state.m_depth;
+    cycle.bSalinityMeasured =
+        OpSalinityMeasured(m_state.m_bSalinityValid, m_state.m_salinityForNav);
     m_state.m_bWinfrogFixValid = 0;
     m_state.m_bDepthValid = 0;
     m_state.m_bSalinityValid = 0;

@@ -39,6 +39,8 @@ struct CommandCycle {
     bool bAidingSent;   // the aiding message went to the navigator
     bool bDepthListed;  // a new, plausible depth line came since the previous cycle
     double depth;       // metres, the latest pressure depth
+    // The aiding message carried a measured salinity, not the default (OpSalinityMeasured).
+    bool bSalinityMeasured;
 };
 
 class CConsoleCore final : public ITickSink {
@@ -113,6 +115,15 @@ public:
 
     // What the console knows, for the view and the tests.
     Clock::time_point Now() const { return m_pfnNow(); }
+    // The calendar clock's time now (SetUtcClock's).
+    UtcTime UtcNow() const { return m_pfnUtc(); }
+    // Aiding messages sent to the navigator so far, and when the last went out.
+    long long AidingSent() const { return m_aidingSent; }
+    // Seconds since the last aiding message went out, since the last position fix came and
+    // since the last valid pressure depth came; negative when none has yet.
+    double SecondsSinceAiding() const { return SecondsSince(m_lastAidingAt); }
+    double SecondsSinceFix() const { return SecondsSince(m_lastFixAt); }
+    double SecondsSinceDepth() const { return SecondsSince(m_lastDepthAt); }
     const CLinkHealth& Health(ELink link) const;
     // Why an output is silent, when it is and the input that feeds it is not live: "no
     // navigation frames for 63.0 s", "no depth lines yet"; empty otherwise.
@@ -148,6 +159,8 @@ private:
     void OnRefusedSentence(const char* sentence, int length);
 
     void RunCommandCycle();
+    // Seconds from `at` to now; negative while `at` is the epoch (never).
+    double SecondsSince(Clock::time_point at) const;
     // Links' timed work: connect bounds, reconnects, reopens, the sonar sender's retries.
     void TendLinks(Clock::time_point now);
     // True when a link's state is not what the view was last told.
@@ -173,11 +186,17 @@ private:
     IReactor& m_reactor;
     NowFn m_pfnNow;
     ICoreView* m_pView = nullptr;
+    UtcClock m_pfnUtc = ReadUtcClock;
 
     ConsoleState m_state;
     CPoseOrigin m_origin;
     bool m_bLatLonValid = false;
     bool m_bGpsAid = false;
+    long long m_aidingSent = 0;
+    // The epoch: never.
+    Clock::time_point m_lastAidingAt{};
+    Clock::time_point m_lastFixAt{};
+    Clock::time_point m_lastDepthAt{};
 
     std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
     std::unique_ptr<CTickStats> m_pWakeStats;

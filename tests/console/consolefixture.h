@@ -144,15 +144,17 @@ protected:
         box.Bind(Dialog(), id);
         return box.IsChecked();
     }
-    // The background and caption colours link button `id` is drawn in; 1 (no colour a
-    // button is given) when no colour button draws it.
-    COLORREF BackOf(int id) {
-        const CClrButton* pButton = Drawer(id);
-        return pButton != nullptr ? pButton->GetBackColour() : 1;
+    // The face and caption colours link button `id` is drawn in; 1 (no colour a button
+    // is given) when `id` is no colour button.
+    RgbColour BackOf(int id) {
+        uint32_t text = 1;
+        uint32_t back = 1;
+        return Dialog().GetDlgItemColours(id, &text, &back) ? back : 1;
     }
-    COLORREF TextOf(int id) {
-        const CClrButton* pButton = Drawer(id);
-        return pButton != nullptr ? pButton->GetTextColour() : 1;
+    RgbColour TextOf(int id) {
+        uint32_t text = 1;
+        uint32_t back = 1;
+        return Dialog().GetDlgItemColours(id, &text, &back) ? text : 1;
     }
 
     // Starts far from the clock's epoch, as a steady clock does.
@@ -167,9 +169,4 @@ protected:
     std::unique_ptr<CConsoleCore> m_pCore;
     std::unique_ptr<CtarvelDlg> m_pDlg;
     int m_idleTicks = 0;  // coming ticks the core said are idle
-
-private:
-    const CClrButton* Drawer(int id) {
-        return dynamic_cast<const CClrButton*>(COwnerDrawButton::DrawerOf(Dialog(), id));
-    }
 };

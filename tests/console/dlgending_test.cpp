@@ -34,8 +34,8 @@ struct WayOut {
 
 const WayOut kWaysOut[] = {
     {"ok_button", [](CtarvelDlg& dlg) { Click(dlg, kIdOk); }, true},
-    {"enter_in_an_address_field",
-     [](CtarvelDlg& dlg) { PressKey(dlg, kIdRockAddress, EOperatorKey::Return); }, true},
+    {"enter_in_a_port_list",
+     [](CtarvelDlg& dlg) { PressKey(dlg, kIdWinfrogPortList, EOperatorKey::Return); }, true},
     {"enter_on_a_check_box",
      [](CtarvelDlg& dlg) { PressKey(dlg, kIdGpsAidEnable, EOperatorKey::Return); }, true},
     {"cancel_button", [](CtarvelDlg& dlg) { Click(dlg, kIdCancel); }, false},

@@ -74,32 +74,38 @@ TEST_F(ConsoleTest, OperationalInputFieldsShowTheMessageJustSent) {
         const char* name;
         const char* sentence;   // null: no fix arrives before the cycle
         const char* depthLine;  // null: no depth arrives
-        const char* texts[6];
+        std::string texts[6];
         uint8_t validFlags;
     };
+    // A value the message flags not valid, and the default salinity, as their fields show
+    // them: the last fix stays in view, marked, instead of blanking the field.
+    const auto notValid = [](const char* value) { return std::string(value) + " (not valid)"; };
+    const std::string defaultSalinity = "34.22 (default)";
     const Row rows[] = {
         {"all_valid",
          "$USBL1,123456.00,4530.00,N,03015.00,W,1.0,2.0,3.0,4.0,5.0,60.2\r\n",
          "*0001 2.2135\r\n",  // 12.3427 m
-         {"45.5000000", "-30.2500000", "12.34", "34.22", "20000", "0"},
+         {"45.5000000", "-30.2500000", "12.34", defaultSalinity, "20000", "0"},
          0xD0},
         {"nothing_new",
          nullptr,
          nullptr,
-         {"", "", "", "34.22", "", "0"},
+         {notValid("45.5000000"), notValid("-30.2500000"), notValid("0.00"), defaultSalinity,
+          notValid("20000"), "0"},
          kOpValidSalinity | kOpDepthNotValid},
         // Centimetres are truncated toward zero: -0.4963 m is sent as -49 cm.
         {"depth_only",
          nullptr,
          "*0001 0.92\r\n",
-         {"", "", "-0.49", "34.22", "", "0"},
+         {notValid("45.5000000"), notValid("-30.2500000"), "-0.49", defaultSalinity,
+          notValid("20000"), "0"},
          kOpValidDepth | kOpValidSalinity},
         // Counts are truncated toward zero too: rounded, they would show -33.8688317 and
         // 151.2091675. The field shows what was sent.
         {"fix_only",
          "$USBL1,123456.00,3352.13,S,15112.55,E,1.0,2.0,3.0,4.0,5.0,60.2\r\n",
          nullptr,
-         {"-33.8688316", "151.2091674", "", "34.22", "20000", "0"},
+         {"-33.8688316", "151.2091674", notValid("0.00"), defaultSalinity, "20000", "0"},
          kOpValidPosition | kOpValidSalinity | kOpDepthNotValid},
     };
     for (const Row& row : rows) {

@@ -106,6 +106,7 @@ protected:
             ConsoleSettings settings;
             static_cast<CoreSettings&>(settings) = m_settings;
             settings.bCheckLatLonValid = m_bLatLonValid;
+            settings.bNightPalette = m_bNight;
             m_pDlg = std::make_unique<CtarvelDlg>(settings, Core());
             m_pDlg->Create();
         }
@@ -124,6 +125,7 @@ protected:
     }
 
     bool m_bLatLonValid = false;
+    bool m_bNight = false;
     std::unique_ptr<CtarvelDlg> m_pDlg;
 };
 
@@ -141,15 +143,19 @@ TEST_F(FaultViewTest, SilentNavigatorGreysTheNavigationFields) {
         ASSERT_TRUE(Queued(Core().Descriptor(ELink::Navigator)));
         Tick(1);
     };
-    // The button as drawn: its background a little inside its frame, and the darkest of its
-    // caption's pixels.
+    // The button as drawn: its face beside its caption's first letter, and the darkest of
+    // its caption's pixels.
     struct Drawn {
         QRgb back;
         QRgb darkest;
     };
     auto drawn = [&] {
-        const QImage image = dlg.GetDlgItem(kIdKearfottPort)->grab().toImage();
-        Drawn d{image.pixel(6, image.height() / 2), qRgb(255, 255, 255)};
+        const std::string path = (m_dir / "window.png").string();
+        EXPECT_TRUE(dlg.SaveScreenshot(path));
+        const CRect rc = dlg.GetDlgItemRect(kIdKearfottPort);
+        const QImage image =
+            QImage(QString::fromStdString(path)).copy(rc.left, rc.top, rc.Width(), rc.Height());
+        Drawn d{image.pixel(1, image.height() / 2), qRgb(255, 255, 255)};
         for (int y = 5; y < image.height() - 5; ++y) {
             for (int x = 5; x < image.width() - 5; ++x) {
                 const QRgb p = image.pixel(x, y);
@@ -159,25 +165,77 @@ TEST_F(FaultViewTest, SilentNavigatorGreysTheNavigationFields) {
         }
         return d;
     };
-    auto rgb = [](COLORREF c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); };
+    // The face is filled with the button's colour, exactly.
+    auto near = [](QRgb drawnRgb, RgbColour c) { return (drawnRgb & 0xFFFFFF) == c; };
 
     sendFrame(1);
     Tick(kTicksPerSecond - 1);
     EXPECT_TRUE(dlg.IsDlgItemEnabled(latId));
-    EXPECT_EQ(drawn().back, rgb(CLR_LINK_OPEN));
+    EXPECT_TRUE(near(drawn().back, CLR_LINK_OPEN));
     Tick(1);
     EXPECT_FALSE(dlg.IsDlgItemEnabled(latId));
     EXPECT_FALSE(dlg.IsDlgItemEnabled(dvlId)) << "the DVL fields too";
     const Drawn amber = drawn();
-    EXPECT_EQ(amber.back, rgb(CLR_LINK_AMBER));
+    EXPECT_TRUE(near(amber.back, CLR_LINK_AMBER));
     EXPECT_LT(qGray(amber.darkest), 64) << "black text on amber";
 
     sendFrame(2);
     EXPECT_TRUE(dlg.IsDlgItemEnabled(latId));
     EXPECT_TRUE(dlg.IsDlgItemEnabled(dvlId));
-    EXPECT_EQ(drawn().back, rgb(CLR_LINK_OPEN));
+    EXPECT_TRUE(near(drawn().back, CLR_LINK_OPEN));
     EXPECT_NE(dlg.GetDlgItemToolTip(kIdKearfottPort).find("navigator: live"), std::string::npos)
         << dlg.GetDlgItemToolTip(kIdKearfottPort);
+}
+
+// A stale value is marked by more than grey, in both palettes: as the window draws it, its
+// text turns italic (its pixels change) and stays legible (the ink at least 4.5:1 against
+// the field), and the group says how old the values are.
+TEST_F(FaultViewTest, StaleValuesInItalicsWithTheirAge) {
+    for (const bool bNight : {false, true}) {
+        SCOPED_TRACE(bNight ? "night" : "day");
+        Restart();
+        m_bNight = bNight;
+        testpeer::CPtyPort navigator(m_dir, kNavPort);
+        CtarvelDlg& dlg = Dialog();
+        dlg.OnBnClickedKearfottPort();
+        const int latId = 1028;  // "Lat (deg)"
+        // The field as the window draws it.
+        const auto field = [&] {
+            const std::string path = (m_dir / "window.png").string();
+            EXPECT_TRUE(dlg.SaveScreenshot(path));
+            const CRect rc = dlg.GetDlgItemRect(latId);
+            return QImage(QString::fromStdString(path))
+                .copy(rc.left, rc.top, rc.Width(), rc.Height());
+        };
+        Write(navigator.Master(), NavFrame(1));
+        ASSERT_TRUE(Queued(Core().Descriptor(ELink::Navigator)));
+        Tick(kCommandCycleTicks);
+        const QImage live = field();
+        EXPECT_EQ(dlg.GetDlgItemText(kIdNavStale), "");
+
+        Tick(kTicksPerSecond);
+        ASSERT_EQ(Core().State(ELink::Navigator), ELinkState::Silent);
+        const QImage stale = field();
+        EXPECT_NE(stale, live) << "drawn otherwise than a live value";
+        EXPECT_TRUE(dlg.IsDlgItemItalic(latId));
+        EXPECT_EQ(dlg.GetDlgItemText(kIdNavStale).rfind("stale: last navigator frame 1.", 0), 0u)
+            << dlg.GetDlgItemText(kIdNavStale);
+        // The field's background is at its left end (its text is right-aligned); the ink is
+        // the pixel that stands out most from it.
+        const QRgb back = stale.pixel(4, stale.height() / 2);
+        const auto rgb = [](QRgb p) { return static_cast<RgbColour>(p & 0xFFFFFF); };
+        double best = 1.0;
+        for (int y = 3; y < stale.height() - 3; ++y)
+            for (int x = 3; x < stale.width() - 3; ++x)
+                best = std::max(best, ContrastRatio(rgb(stale.pixel(x, y)), rgb(back)));
+        EXPECT_GE(best, 4.5) << "legible when stale";
+
+        Write(navigator.Master(), NavFrame(2));
+        ASSERT_TRUE(Queued(Core().Descriptor(ELink::Navigator)));
+        Tick(1);
+        EXPECT_FALSE(dlg.IsDlgItemItalic(latId));
+        EXPECT_EQ(dlg.GetDlgItemText(kIdNavStale), "");
+    }
 }
 
 // kearfott-port, winfrog-port and parosci-port choose the entries the port lists show at

@@ -1,5 +1,3 @@
-#include "console/linkshown.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "console/clrbutton.h"
+#include "console/linkshown.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ struct Step {
     std::function<void(CLinkHealth&)> act;
     int atMs;  // when the state is judged
     ELinkState state;
-    COLORREF colour;
+    RgbColour colour;
 };
 
 TEST(LinkHealth, StatesAndColoursAsTheLinkGoes) {
@@ -103,12 +102,14 @@ TEST(LinkHealth, ButtonOfTwoLinksShowsTheWorse) {
     enum EHow { kNever, kLive, kLost };
     struct Row {
         EHow a, b;
-        COLORREF colour;
+        RgbColour colour;
+        const char* word;
     };
     const Row rows[] = {
-        {kNever, kNever, CLR_LINK_CLOSED}, {kLive, kLive, CLR_LINK_OPEN},
-        {kLive, kNever, CLR_LINK_AMBER},   {kNever, kLive, CLR_LINK_AMBER},
-        {kLive, kLost, CLR_LINK_AMBER},    {kLost, kLost, CLR_LINK_AMBER},
+        {kNever, kNever, CLR_LINK_CLOSED, "closed"}, {kLive, kLive, CLR_LINK_OPEN, "live"},
+        {kLive, kNever, CLR_LINK_AMBER, "closed"},   {kNever, kLive, CLR_LINK_AMBER, "closed"},
+        {kLive, kLost, CLR_LINK_AMBER, "failed"},    {kLost, kNever, CLR_LINK_AMBER, "failed"},
+        {kLost, kLost, CLR_LINK_AMBER, "failed"},
     };
     for (const Row& row : rows) {
         CLinkHealth a("lines", true, milliseconds(2000));
@@ -120,6 +121,7 @@ TEST(LinkHealth, ButtonOfTwoLinksShowsTheWorse) {
                 pHealth->Failed(At(1), "reset");
         }
         EXPECT_EQ(LinkColour(a, b, At(10)), row.colour) << row.a << " " << row.b;
+        EXPECT_STREQ(LinkWord(a, b, At(10)), row.word) << row.a << " " << row.b;
     }
 }
 

@@ -417,6 +417,53 @@ TEST(Settings, ScreenshotAfter) {
     EXPECT_NE(SettingsHelp().find("--screenshot-after SECONDS"), std::string::npos);
 }
 
+// The window's palette, from the INI file and the command line; anything but day or night
+// refused, naming where it came from.
+TEST(Settings, Palette) {
+    struct Row {
+        const char* name;
+        std::string ini;
+        std::vector<std::string> args;
+        const char* messageHas;  // empty: the settings run
+        bool bNight;
+    };
+    const Row rows[] = {
+        {"default_day", "", {}, "", false},
+        {"night_from_the_file", "palette = night\n", {}, "", true},
+        {"command_line_wins", "palette = night\n", {"--palette", "day"}, "", false},
+        {"inline_option", "", {"--palette=night"}, "", true},
+        {"unknown_in_the_file",
+         "palette = dusk\n",
+         {},
+         "tarvel.ini:1: palette: 'dusk' is neither day nor night",
+         false},
+        {"capitalised_option",
+         "",
+         {"--palette", "Night"},
+         "--palette: 'Night' is neither day nor night",
+         false},
+        {"missing_value", "", {"--palette"}, "--palette", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CConfigHome config;
+        if (!row.ini.empty())
+            config.Write(row.ini);
+        std::vector<std::string> args{"tarvel"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        ConsoleSettings s;
+        std::string message;
+        const ESettingsOutcome outcome = LoadSettings(args, config.Path(), nullptr, s, message);
+        if (*row.messageHas != '\0') {
+            EXPECT_EQ(outcome, ESettingsOutcome::Error);
+            EXPECT_NE(message.find(row.messageHas), std::string::npos) << message;
+            continue;
+        }
+        ASSERT_EQ(outcome, ESettingsOutcome::Run) << message;
+        EXPECT_EQ(s.bNightPalette, row.bNight);
+    }
+}
+
 // The link-health settings: silence limits, reconnecting and the status file, from the
 // INI file and the command line, and the values refused with a clear reason.
 TEST(Settings, LinkHealth) {

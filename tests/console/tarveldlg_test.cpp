@@ -15,7 +15,9 @@
 
 namespace {
 
+using testpeer::CFd;
 using testpeer::CPtyPort;
+using testpeer::CTcpListener;
 
 constexpr int kLinkButtons[] = {kIdKearfottPort, kIdParosciPort, kIdWinfrogPort,
                                 kIdResonIp,      kIdRockIp,      kId3DatDepth};
@@ -164,6 +166,8 @@ TEST_F(ConsoleTest, NavigationDisplayTexts) {
          1028, "           28.647890"},
         {"north_velocity_cm", nav([](RawNav& r) { r.VN = 256; }), 1033, "           25.000000"},
         {"nav_counter_unsigned", nav([](RawNav& r) { r.cntr = 65535; }), kIdNavCycle, "65535"},
+        // The DVL rows below with the DVL flagged valid; DvlMarkedNotValid shows the rest.
+        {"dvl_flagged_valid", nav([](RawNav& r) { r.monitor = kMonitorValidDvl; }), 1020, "True"},
         {"dvl_counter_unsigned", dvl([](DvlData& d) { d.cntr = 65535; }), kIdDvlCycle, "65535"},
         {"dvl_velocity_unscaled", dvl([](DvlData& d) { d.xvel = -12; }), 1068,
          "          -12.000000"},
@@ -207,6 +211,91 @@ TEST(DepthListLine, WholeTextHoweverLong) {
             EXPECT_EQ(line.substr(line.size() - 7), ".000000") << row.name;
         }
     }
+}
+
+// While the navigator flags the DVL not valid, every DVL field says so after its value,
+// from the first display on; a navigation message that flags it valid again clears it.
+TEST_F(ConsoleTest, DvlMarkedNotValid) {
+    CPtyPort navigator(m_dir, 1);
+    CtarvelDlg& dlg = Dialog();
+    dlg.OnBnClickedKearfottPort();
+    Tick(21);
+    EXPECT_EQ(dlg.GetDlgItemText(1068), "0.000000 (not valid)") << "the cleared record";
+    EXPECT_EQ(dlg.GetDlgItemText(kIdDvlCycle), "0 (not valid)");
+
+    DvlData data{};
+    data.xvel = -12;
+    data.cntr = 7;
+    struct Row {
+        const char* name;
+        uint8_t monitor;
+        const char* velocity;
+        const char* counter;
+    };
+    const Row rows[] = {
+        {"not_valid", 0x00, "-12.000000 (not valid)", "7 (not valid)"},
+        {"valid", kMonitorValidDvl, "          -12.000000", "7"},
+        {"other_bits_only", 0xFE, "-12.000000 (not valid)", "7 (not valid)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawNav raw{};
+        raw.monitor = row.monitor;
+        const long long before = Core().Health(ELink::Navigator).Count();
+        ASSERT_TRUE(farend::Put(navigator.Master(), farend::NavFrame(raw)));
+        ASSERT_TRUE(farend::Put(navigator.Master(), farend::DvlFrame(data)));
+        ASSERT_TRUE(ServeDeliveries(ELink::Navigator, before, 2));
+        Tick(21);
+        EXPECT_EQ(dlg.GetDlgItemText(1068), row.velocity);
+        EXPECT_EQ(dlg.GetDlgItemText(kIdDvlCycle), row.counter);
+        EXPECT_EQ(dlg.GetDlgItemText(1028), "            0.000000") << "navigation fields unmarked";
+    }
+}
+
+// The time the window shows, on the core's clocks: the UTC clock, the aiding messages sent
+// and when the last went out, and the ages of the last fix and the last depth, renewed
+// each second and after each command cycle.
+UtcTime FixedUtc() {
+    return UtcTime{2026, 351, 12, 34, 56, 789};
+}
+
+TEST_F(ConsoleTest, TimesOnTheCoresClock) {
+    CPtyPort navigator(m_dir, 1);
+    CPtyPort position(m_dir, 8);
+    CTcpListener depthPeer(m_address, 0);
+    CtarvelDlg& dlg = Dialog();
+    Core().SetUtcClock(FixedUtc);
+    Tick(1);
+    AdvanceClock(std::chrono::seconds(1));
+    Tick(1);
+    EXPECT_EQ(dlg.GetDlgItemText(kIdUtcClock), "12:34:56");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdAidingSent), "none sent");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdFixAge), "never");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdDepthAge), "never");
+
+    dlg.OnBnClickedKearfottPort();
+    dlg.OnBnClickedWinfrogPort();
+    SetPortList(kIdParosciPortList, std::to_string(depthPeer.Port()));
+    dlg.OnBnClickedParosciPort();
+    CFd depth = depthPeer.Accept();
+    ASSERT_GE(depth.Get(), 0);
+    Tick(21 - CConsoleCore::s_tickCount);
+    EXPECT_EQ(dlg.GetDlgItemText(kIdAidingSent), "1 sent, last 0.0 s ago");
+
+    const long long fixes = Core().Health(ELink::Position).Count();
+    ASSERT_TRUE(farend::Put(position.Master(),
+                            std::string("$USBL1,123456.00,4530.00,N,03015.00,W,1.0,2.0,3.0,4.0,"
+                                        "5.0,60.2\r\n")));
+    ASSERT_TRUE(ServeDeliveries(ELink::Position, fixes));
+    AdvanceClock(std::chrono::milliseconds(1975));
+    const long long depths = Core().Health(ELink::Depth).Count();
+    ASSERT_TRUE(farend::Put(depth.Get(), std::string("*0001 2.2135\r\n")));
+    ASSERT_TRUE(ServeDeliveries(ELink::Depth, depths));
+    AdvanceClock(std::chrono::seconds(90));
+    Tick(1);  // 25 ms more, and past a second: the ages are renewed
+    EXPECT_EQ(dlg.GetDlgItemText(kIdFixAge), "1 min 32 s ago");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdDepthAge), "1 min 30 s ago");
+    EXPECT_EQ(dlg.GetDlgItemText(kIdAidingSent).substr(0, 13), "1 sent, last ");
 }
 
 }  // namespace

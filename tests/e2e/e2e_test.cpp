@@ -353,6 +353,16 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
     return {be32(16), be32(20)};
 }
 
+// The main window starts as large as its screen leaves room for with a frame around it,
+// and never narrower than its controls need, which a 1024-pixel screen takes with a frame.
+// The offscreen platform's screen is 800 x 800 pixels.
+void ExpectScreenSizedWindow(uint32_t width, uint32_t height) {
+    EXPECT_GT(width, 600u);
+    EXPECT_LE(width, 1024u - 12u);
+    EXPECT_GT(height, 600u);
+    EXPECT_LE(height, 800u - 44u);
+}
+
 // Every link open against the simulator for ten seconds, then the window as a PNG: the
 // picture shows the console at work (lists filled, fields written, buttons green).
 TEST_F(EndToEnd, ScreenshotAfterTheLinksHaveRun) {
@@ -368,9 +378,7 @@ TEST_F(EndToEnd, ScreenshotAfterTheLinksHaveRun) {
     EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
 
     const auto [width, height] = PngSize(ReadFile(png));
-    // The window at its template's size, 705 x 436 dialog units.
-    EXPECT_EQ(width, 1058u);
-    EXPECT_EQ(height, 709u);
+    ExpectScreenSizedWindow(width, height);
     // The links ran: the navigator's raw log grew while the console waited.
     EXPECT_GT(fs::file_size(m_root / "console" / "kearfottRaw.out"), 1000u);
 }
@@ -457,8 +465,7 @@ TEST_F(EndToEnd, TrackWindowAfterTheLinksHaveRun) {
     EXPECT_EQ(sim.Stop(), 0) << ReadFile(m_root / "sim.log");
 
     const auto [width, height] = PngSize(ReadFile(png));
-    EXPECT_EQ(width, 1058u);
-    EXPECT_EQ(height, 709u);
+    ExpectScreenSizedWindow(width, height);
     // The Track window at its size on opening.
     const auto [trackWidth, trackHeight] = PngSize(ReadFile(m_root / "shot-track.png"));
     EXPECT_EQ(trackWidth, 440u);

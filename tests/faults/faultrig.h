@@ -336,8 +336,8 @@ protected:
 
     // What the window shows of `link`: its button's colour (the depth and CTD feeds each
     // as if alone) and its tool tip.
-    COLORREF Colour(ELink link) { return LinkColour(Core().Health(link), TestNow()); }
-    COLORREF SensorFeedsColour() {
+    RgbColour Colour(ELink link) { return LinkColour(Core().Health(link), TestNow()); }
+    RgbColour SensorFeedsColour() {
         return LinkColour(Core().Health(ELink::Depth), Core().Health(ELink::Ctd), TestNow());
     }
     std::string Summary(ELink link) {

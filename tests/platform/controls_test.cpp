@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <climits>
 
 #include "platform/listrow.h"
@@ -104,7 +105,8 @@ TEST_F(ControlsTest, ListViewInsertsAtTheTopUnderItsColumnTitle) {
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(pView->columnCount(), 1);
     EXPECT_FALSE(pView->isHeaderHidden());
-    EXPECT_EQ(pView->columnWidth(0), 400);
+    // At least as wide as asked, and as wide as a wider view.
+    EXPECT_EQ(pView->columnWidth(0), std::max(400, pView->viewport()->width()));
 
     // A limit keeps the newest rows.
     list.SetMaxRows(2);

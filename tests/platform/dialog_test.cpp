@@ -8,12 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
 #include "platform/application.h"
-#include "platform/dc.h"
-#include "platform/ownerdrawbutton.h"
 #include "tests/platform/testdialog.h"
 
 namespace {
@@ -24,9 +23,13 @@ TEST(Dialog, WindowFollowsItsTemplate) {
     QDialog* pWindow = dlg.Window();
     ASSERT_NE(pWindow, nullptr);
     EXPECT_EQ(pWindow->windowTitle(), "platform test");
-    const QSize size(DluToPixelX(220), DluToPixelY(130));
-    EXPECT_EQ(pWindow->size(), size);
-    EXPECT_EQ(pWindow->minimumSize(), size);
+    // At first as large as the screen leaves room for, a frame around it.
+    const QSize size = pWindow->size();
+    const QSize screen = pWindow->screen()->availableSize();
+    EXPECT_LT(size.width(), screen.width());
+    EXPECT_GT(size.width(), screen.width() - 20);
+    EXPECT_LT(size.height(), screen.height());
+    EXPECT_GT(size.height(), screen.height() - 60);
     EXPECT_GT(pWindow->maximumWidth(), size.width()) << "the operator can widen the window";
     EXPECT_GT(pWindow->maximumHeight(), size.height()) << "the operator can heighten the window";
     const Qt::WindowFlags flags = pWindow->windowFlags();
@@ -36,8 +39,6 @@ TEST(Dialog, WindowFollowsItsTemplate) {
     EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(pWindow->parentWidget(), nullptr);  // a top-level window of its own
 
-    EXPECT_EQ(dlg.GetDlgItem(kIdDrawn)->geometry(),
-              QRect(DluToPixelX(60), DluToPixelY(92), DluToPixelX(46), DluToPixelY(14)));
     EXPECT_FALSE(pWindow->isVisible()) << "Create shows nothing";
     EXPECT_EQ(dlg.GetDlgItem(999), nullptr);
 }
@@ -247,27 +248,20 @@ TEST(Dialog, IdleTicksAreCountedButNotWokenFor) {
     dlg.KillTimer(1);
 }
 
-// A button that paints itself one flat colour, to find it in a screenshot.
-class CFlatButton : public COwnerDrawButton {
-public:
-    void DrawItem(const DrawItemRecord& item) override {
-        item.pDC->FillSolidRect(item.rcItem, 0x00FF0000);  // blue
-    }
-};
-
 TEST(Dialog, ScreenshotIsAPngOfTheWholeWindow) {
     CRecordingDialog dlg;
     dlg.Create();
-    CFlatButton button;
-    button.Bind(dlg, kIdDrawn);
+    ASSERT_TRUE(dlg.SetDlgItemColours(kIdDrawn, 0xFFFFFF, 0x0000FF));  // blue, to be found
     const std::string path = "screenshot.png";
     unlink(path.c_str());
     ASSERT_TRUE(dlg.SaveScreenshot(path));
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(path), "PNG"));
-    EXPECT_EQ(image.size(), QSize(DluToPixelX(220), DluToPixelY(130)));
-    const QPoint centre = dlg.GetDlgItem(kIdDrawn)->geometry().center();
-    EXPECT_EQ(image.pixelColor(centre), QColor(0, 0, 255));
+    EXPECT_EQ(image.size(), dlg.Window()->size());
+    const CRect rc = dlg.GetDlgItemRect(kIdDrawn);
+    const QColor face = image.pixelColor(rc.left + 4, (rc.top + rc.bottom) / 2);
+    EXPECT_GT(face.blue(), 200);
+    EXPECT_LT(face.red(), 60);
     EXPECT_FALSE(dlg.SaveScreenshot("no-such-folder/screenshot.png"));
 }
 

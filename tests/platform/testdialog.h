@@ -27,25 +27,27 @@ enum : int {
     kIdCancel = 2,
 };
 
+// A group above a row of buttons; in the group, a label and its field, a check box, and
+// a list that takes the room the window is given, with a port list and an address beside.
 inline const DialogTemplate& TestTemplate() {
     static const DialogTemplate tmpl{
         "platform test",
-        220,
-        130,
         {
-            {kIdGroup, EControlKind::GroupBox, "Group", 2, 2, 216, 84},
-            {kIdLabel, EControlKind::Label, "Label", 6, 12, 40, 8},
-            {kIdEdit, EControlKind::Edit, "", 50, 10, 60, 12},
-            {kIdCheck, EControlKind::CheckBox, "Check", 6, 26, 50, 10},
-            // Grows with the window; the buttons below it move down with the bottom edge.
-            {kIdList, EControlKind::ListView, "", 6, 40, 100, 40, {0, 0, 100, 100}},
-            {kIdCombo, EControlKind::ComboBox, "", 120, 10, 40, 60},
-            {kIdIp, EControlKind::IpAddress, "", 120, 30, 80, 13},
-            {kIdPlain, EControlKind::PushButton, "Plain", 6, 92, 46, 14},
-            {kIdDrawn, EControlKind::OwnerDrawButton, "Drawn", 60, 92, 46, 14, {0, 100, 50, 0}},
-            {kIdOk, EControlKind::DefPushButton, "OK", 112, 112, 50, 14, {100, 100, 0, 0}},
-            {kIdCancel, EControlKind::PushButton, "Cancel", 166, 112, 50, 14, {100, 100, 0, 0}},
+            {kIdGroup, EControlKind::GroupBox, "Group", kWindowArea, {0, 0, 1, 5}, 0, {0, 0, 1},
+             {0, 1, 0}},
+            {kIdLabel, EControlKind::Label, "Label", kIdGroup, {0, 0}},
+            {kIdEdit, EControlKind::Edit, "", kIdGroup, {0, 1}},
+            {kIdCheck, EControlKind::CheckBox, "Check", kIdGroup, {1, 0}},
+            {kIdList, EControlKind::ListView, "", kIdGroup, {2, 0, 1, 2}},
+            {kIdCombo, EControlKind::ComboBox, "", kIdGroup, {0, 2}},
+            {kIdIp, EControlKind::IpAddress, "", kIdGroup, {1, 2}},
+            {kIdPlain, EControlKind::PushButton, "Plain", kWindowArea, {1, 0}},
+            {kIdDrawn, EControlKind::ColourButton, "Drawn", kWindowArea, {1, 1}},
+            {kIdOk, EControlKind::DefPushButton, "OK", kWindowArea, {1, 3}},
+            {kIdCancel, EControlKind::PushButton, "Cancel", kWindowArea, {1, 4}},
         },
+        {1, 0},
+        {0, 0, 1, 0, 0},
     };
     return tmpl;
 }
