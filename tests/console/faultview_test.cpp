@@ -21,6 +21,7 @@
 #include "comm/serialport.h"
 #include "console/controlids.h"
 #include "console/depthlistline.h"
+#include "console/palettes.h"
 #include "console/tarveldlg.h"
 #include "nav/kearfottmsg.h"
 #include "nav/kearfotttext.h"
@@ -224,6 +225,8 @@ TEST_F(FaultViewTest, StaleValuesInItalicsWithTheirAge) {
         // the pixel that stands out most from it.
         const QRgb back = stale.pixel(4, stale.height() / 2);
         const auto rgb = [](QRgb p) { return static_cast<RgbColour>(p & 0xFFFFFF); };
+        // In the palette chosen, not the one before it.
+        EXPECT_EQ(rgb(back), PaletteOf(bNight ? EPalette::Night : EPalette::Day).window.base);
         double best = 1.0;
         for (int y = 3; y < stale.height() - 3; ++y)
             for (int x = 3; x < stale.width() - 3; ++x)
