@@ -22,7 +22,7 @@ constexpr double kDepthEmptyTop = 0.0;
 constexpr double kDepthEmptyBottom = 10.0;
 constexpr int kMaxTimeTicks = 7;
 
-constexpr COLORREF kPressureDepthColour = Rgb(0, 150, 60);
+constexpr RgbColour kPressureDepthColour = 0x00963C;
 
 constexpr double kCommandCycleSeconds =
     (CConsoleCore::kCommandCycleTick + 1) * CConsoleCore::kTickPeriodMs / 1000.0;

@@ -28,7 +28,7 @@ GapLimits GapLimitsOf(const CoreSettings& settings);
 bool IsGap(double earlierUtc, double laterUtc, double silenceS);
 
 // The colour of the navigator's depth line.
-constexpr COLORREF kNavDepthColour = Rgb(0, 64, 160);
+constexpr RgbColour kNavDepthColour = 0x0040A0;
 
 // The plan view of the track: a square around the whole track (at least 20 m wide),
 // grid lines at a 1-2-5 step, a scale bar of about a quarter of the side or less, and a

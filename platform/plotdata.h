@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windowcolours.h"
 #include "platform/wintypes.h"
 
 struct PlotPoint {
@@ -22,7 +23,7 @@ struct PlotTick {
 // One line of the depth plot. A point whose y is not a number breaks the line there.
 struct PlotSeries {
     std::string name;  // legend text
-    COLORREF colour;
+    RgbColour colour;  // 0xRRGGBB
     std::vector<PlotPoint> points;  // x ascending
 };
 

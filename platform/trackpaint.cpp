@@ -28,8 +28,8 @@ const QColor kTrack(0, 64, 160);
 const QColor kMark(220, 0, 0);
 const QColor kEmptyText(128, 128, 128);
 
-QColor ToQColor(COLORREF colour) {
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+QColor ToQColor(RgbColour colour) {
+    return QColor::fromRgb(static_cast<QRgb>(colour));
 }
 
 QString Text(const std::string& text) {

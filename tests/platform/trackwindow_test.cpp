@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr COLORREF kSeriesColour = Rgb(0, 200, 0);
+constexpr RgbColour kSeriesColour = 0x00C800;
 
 bool IsWhite(QRgb c) {
     return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
