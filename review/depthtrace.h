@@ -1,17 +1,13 @@
 // CDepthTrace: a line of (time, depth) points over a whole dive in memory fixed at
-// construction, for the dive's depth plot. Thinned as the Track window's track is
-// (CTrackRing): one offered point in Stride() is kept, and when the kept points fill
-// the capacity every other one goes and the stride doubles, so the kept points stay
-// evenly spread from the first. The newest point is always drawn as well.
-//
-// A point may start a new line (a new run or the first point after a gap): the break
-// is kept with the next point kept when the point that carried it is thinned away, so
-// the line is never drawn across a gap.
+// construction, for the dive's depth plot, thinned as the Track window's track is
+// (CThinnedLine). A point may start a new line (a new run or the first point after a
+// gap), and the line is never drawn across one.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "console/thinnedline.h"
 #include "platform/plotdata.h"
 
 class CDepthTrace {
@@ -26,8 +22,8 @@ public:
     // Oldest first, with a point whose y is not a number at each break (how a PlotSeries
     // breaks its line); the newest point offered is last.
     std::vector<PlotPoint> Points() const;
-    size_t Capacity() const { return m_capacity; }
-    size_t Offered() const { return m_offered; }
+    size_t Capacity() const { return m_line.Capacity(); }
+    size_t Offered() const { return m_line.Offered(); }
 
 private:
     struct Point {
@@ -35,11 +31,5 @@ private:
         double y;
         bool bBreak;
     };
-    size_t m_capacity;
-    std::vector<Point> m_kept;
-    size_t m_stride = 1;
-    size_t m_offered = 0;
-    bool m_bBreakPending = false;  // a break carried by a point thinned away
-    Point m_newest{};
-    bool m_bNewestBreak = false;  // a break between the last kept point and the newest
+    CThinnedLine<Point> m_line;
 };
