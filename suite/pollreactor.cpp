@@ -1,18 +1,16 @@
 #include "suite/pollreactor.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "comm/diagout.h"
-
-using Clock = CTickGridDriver::Clock;
 
 struct CPollReactor::SWatch {
     int fd;
@@ -32,55 +30,40 @@ private:
     std::shared_ptr<SWatch> m_pEntry;
 };
 
-CPollReactor::CPollReactor()
-    : m_fdTimer(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
-    if (!m_fdTimer.IsValid())
-        m_timerError = errno;
-}
+CPollReactor::CPollReactor() = default;
 
-CPollReactor::~CPollReactor() = default;
+CPollReactor::~CPollReactor() {
+    if (m_pSignals) {
+        // A signal still pending is handled by the handler still installed, into the pipe.
+        pthread_sigmask(SIG_SETMASK, &m_maskBefore, nullptr);
+        m_pSignals.reset();
+    }
+}
 
 std::unique_ptr<IWatch> CPollReactor::Watch(int fd, EReadiness readiness,
                                             std::function<void()> onReady) {
     const short events = readiness == EReadiness::Readable ? POLLIN : POLLOUT;
     auto pEntry = std::make_shared<SWatch>(SWatch{fd, events, std::move(onReady)});
     m_watches.push_back(pEntry);
+    m_bWatchesChanged = true;
     return std::make_unique<CWatch>(std::move(pEntry));
 }
 
 void CPollReactor::StartTicks(int periodMs, ITickSink& sink) {
-    // The new grid arms the timer before the old one goes; the old one never touches it.
-    m_pTicks =
-        std::make_unique<CTickGridDriver>(std::chrono::milliseconds(periodMs), Clock::now(), sink,
-                                          [this](Clock::time_point due) { ArmTimer(due); });
+    // The new grid sets the due time before the old one goes; the old one never touches it.
+    m_pTicks = std::make_unique<CTickGridDriver>(
+        std::chrono::milliseconds(periodMs), Clock::now(), sink,
+        [this](Clock::time_point due) { m_tickDue = due; });
 }
 
 void CPollReactor::StopTicks() {
     m_pTicks.reset();
-    if (m_fdTimer.IsValid()) {
-        const itimerspec disarmed{};
-        timerfd_settime(m_fdTimer.Get(), 0, &disarmed, nullptr);
-    }
+    m_tickDue.reset();
 }
 
 void CPollReactor::RecheckTicks() {
     if (m_pTicks)
         m_pTicks->Recheck(Clock::now());
-}
-
-// The grid's times are the steady clock's, which is CLOCK_MONOTONIC on Linux: the timer
-// is set to the grid's own time point, so no rounding or drift comes between them.
-void CPollReactor::ArmTimer(Clock::time_point due) {
-    if (!m_fdTimer.IsValid())
-        return;  // said by Error() when the reactor was made
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch());
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(ns.count() / 1000000000);
-    spec.it_value.tv_nsec = static_cast<long>(ns.count() % 1000000000);
-    if (ns.count() <= 0)
-        spec.it_value.tv_nsec = 1;  // an all-zero time would disarm; this one is past
-    if (timerfd_settime(m_fdTimer.Get(), TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
-        DiagErr("tarvel: tick timer: %s\n", std::strerror(errno));
 }
 
 int CPollReactor::Run() {
@@ -118,15 +101,26 @@ int CPollReactor::OnTerminationSignal(std::function<void()> fn) {
     auto pSignals = std::make_unique<CTerminationSignals>();
     if (const int error = pSignals->Error(); error != 0)
         return error;
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int sig : CTerminationSignals::kSignals) sigaddset(&caught, sig);
+    pthread_sigmask(SIG_BLOCK, &caught, &m_maskBefore);
+    m_waitMask = m_maskBefore;
+    for (const int sig : CTerminationSignals::kSignals) sigdelset(&m_waitMask, sig);
     m_pSignals = std::move(pSignals);
-    m_pSignalWatch = Watch(m_pSignals->Fd(), EReadiness::Readable, [this] {
-        m_pSignals->Drain();
-        const std::function<void()> fn = m_onTermination;  // it may replace itself
-        if (fn)
-            fn();
-    });
     return 0;
 }
+
+namespace {
+
+timespec ToTimespec(std::chrono::nanoseconds ns) {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(ns.count() / 1000000000);
+    t.tv_nsec = static_cast<long>(ns.count() % 1000000000);
+    return t;
+}
+
+}  // namespace
 
 void CPollReactor::Pass(int timeoutMs) {
     if (m_bInPass) {
@@ -134,50 +128,80 @@ void CPollReactor::Pass(int timeoutMs) {
         std::fprintf(stderr, "tarvel: the event loop was run from inside one of its callbacks\n");
         std::abort();
     }
-    std::erase_if(m_watches, [](const auto& pWatch) { return !pWatch->bLive; });
-    m_pollFds.clear();
-    for (const auto& pWatch : m_watches) m_pollFds.push_back({pWatch->fd, pWatch->events, 0});
+    if (std::any_of(m_watches.begin(), m_watches.end(),
+                    [](const auto& pWatch) { return !pWatch->bLive; })) {
+        std::erase_if(m_watches, [](const auto& pWatch) { return !pWatch->bLive; });
+        m_bWatchesChanged = true;
+    }
+    if (m_bWatchesChanged) {
+        m_pollFds.clear();
+        for (const auto& pWatch : m_watches) m_pollFds.push_back({pWatch->fd, pWatch->events, 0});
+        m_bWatchesChanged = false;
+    }
     const size_t watchCount = m_pollFds.size();
-    m_pollFds.push_back({m_fdTimer.Get(), POLLIN, 0});
 
-    const int ready = poll(m_pollFds.data(), m_pollFds.size(), timeoutMs);
+    // The wait ends at the caller's limit or at the tick's due time, whichever comes first.
+    timespec wait{};
+    const timespec* pWait = nullptr;
+    if (timeoutMs >= 0 || m_tickDue) {
+        std::chrono::nanoseconds limit = timeoutMs >= 0 ? std::chrono::milliseconds(timeoutMs)
+                                                        : std::chrono::nanoseconds::max();
+        if (m_tickDue)
+            limit = std::min(limit, std::max(std::chrono::nanoseconds::zero(),
+                                             std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 *m_tickDue - Clock::now())));
+        wait = ToTimespec(limit);
+        pWait = &wait;
+    }
+    const int ready =
+        ppoll(m_pollFds.data(), watchCount, pWait, m_pSignals ? &m_waitMask : nullptr);
+    m_bInPass = true;
     if (ready < 0) {
-        if (errno != EINTR) {
+        if (errno == EINTR) {
+            ServeSignals();
+        } else {
             DiagErr("tarvel: poll: %s\n", std::strerror(errno));
             Quit(-1);
         }
-        return;
     }
-    if (ready == 0)
-        return;
-
-    m_bInPass = true;
-    // Callbacks only append to m_watches, so index i is still the watch polled as i.
-    for (size_t i = 0; i < watchCount; ++i) {
+    // Callbacks only append to m_watches, so index i is still the watch polled as i. The
+    // vector holds every entry until the next pass, so an entry outlives its function's
+    // call even when the function destroys its watch.
+    for (size_t i = 0; ready > 0 && i < watchCount; ++i) {
         const short revents = m_pollFds[i].revents;
         if (revents == 0)
             continue;
-        const std::shared_ptr<SWatch> pWatch = m_watches[i];  // kept while its function runs
-        if (!pWatch->bLive)
+        SWatch& watch = *m_watches[i];
+        if (!watch.bLive)
             continue;
         if (revents & POLLNVAL) {
-            pWatch->bLive = false;
+            watch.bLive = false;
             DiagErr("tarvel: descriptor %d was closed while watched; its watch is stopped\n",
-                    pWatch->fd);
+                    watch.fd);
             continue;
         }
-        pWatch->onReady();
+        watch.onReady();
     }
-    if (m_pollFds[watchCount].revents != 0)
-        ServeTimer();
+    ServeTick();
     m_bInPass = false;
 }
 
-void CPollReactor::ServeTimer() {
-    uint64_t expirations;
-    // Nothing to read when a callback of this pass re-armed or stopped the timer.
-    if (read(m_fdTimer.Get(), &expirations, sizeof expirations) != sizeof expirations)
+void CPollReactor::ServeSignals() {
+    // Another signal's handler may have cut the wait short; only a termination signal
+    // leaves a byte in the pipe.
+    if (!m_pSignals || !m_pSignals->Drain())
         return;
-    if (m_pTicks)
-        m_pTicks->Fire(Clock::now());
+    const std::function<void()> fn = m_onTermination;  // it may replace itself
+    if (fn)
+        fn();
+}
+
+void CPollReactor::ServeTick() {
+    if (!m_tickDue)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now < *m_tickDue)
+        return;
+    m_tickDue.reset();  // the grid sets the next one
+    m_pTicks->Fire(now);
 }

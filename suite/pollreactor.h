@@ -1,6 +1,9 @@
 // CPollReactor: the event loop of a console without a window. One thread waits in
-// poll(2) on the watched descriptors and on a timer descriptor (CLOCK_MONOTONIC) that
-// carries the tick grid; no window library is involved.
+// ppoll(2) on the watched descriptors, for no longer than the tick grid's next due time
+// (the steady clock, CLOCK_MONOTONIC); no window library is involved. The wait is the
+// only system call a pass makes of its own: the tick needs no timer descriptor, and the
+// termination signals interrupt the wait instead of being watched, so every wake-up
+// polls the links' descriptors and nothing else.
 //
 // A pass of the loop waits, then calls each watch found ready, then runs the tick if its
 // timer has gone off. Watches are level-triggered (IReactor::Watch): a descriptor that
@@ -18,13 +21,13 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "comm/fd.h"
 #include "suite/reactor.h"
 #include "suite/terminationsignals.h"
 #include "suite/tickgriddriver.h"
@@ -38,8 +41,6 @@ public:
     CPollReactor(const CPollReactor&) = delete;
     CPollReactor& operator=(const CPollReactor&) = delete;
 
-    // 0, or the error number from making the timer descriptor: no tick can run then.
-    int Error() const { return m_timerError; }
 
     [[nodiscard]] std::unique_ptr<IWatch> Watch(int fd, EReadiness readiness,
                                                 std::function<void()> onReady) override;
@@ -62,25 +63,34 @@ public:
     // handler, when the process receives SIGINT, SIGTERM or SIGHUP; signals that arrive
     // together may give one call. A later call replaces fn. Returns 0, or the error
     // number from making the signals' pipe (no signal is caught then).
+    //
+    // From the first call until the reactor goes, the calling thread (the loop's) blocks
+    // the three signals except while it waits, so that one arriving between two waits
+    // cuts the next wait short instead of waiting with it. Threads started later from it
+    // inherit the block; the console's own threads block every signal.
     int OnTerminationSignal(std::function<void()> fn);
 
 private:
     struct SWatch;
     class CWatch;
+    using Clock = CTickGridDriver::Clock;
+
     void Pass(int timeoutMs);
-    void ServeTimer();
-    void ArmTimer(CTickGridDriver::Clock::time_point due);
+    void ServeSignals();
+    void ServeTick();
     std::optional<int> TakeQuit();
 
-    CFd m_fdTimer;
-    int m_timerError = 0;
     std::unique_ptr<CTickGridDriver> m_pTicks;
+    std::optional<Clock::time_point> m_tickDue;  // when the grid's timer goes off
     // Every watch made, in the order made; a destroyed one is dropped at the next pass.
     std::vector<std::shared_ptr<SWatch>> m_watches;
-    std::vector<pollfd> m_pollFds;  // one pass's: the watches', then the timer's
+    std::vector<pollfd> m_pollFds;  // the watches', in their order; rebuilt when they change
+    bool m_bWatchesChanged = false;
     bool m_bInPass = false;
     std::optional<int> m_quitCode;
     std::function<void()> m_onTermination;
     std::unique_ptr<CTerminationSignals> m_pSignals;
-    std::unique_ptr<IWatch> m_pSignalWatch;  // after m_pSignals: goes before the pipe closes
+    // The loop thread's signal mask before the block, and the one it waits with.
+    sigset_t m_maskBefore{};
+    sigset_t m_waitMask{};
 };

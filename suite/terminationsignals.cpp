@@ -51,8 +51,9 @@ CTerminationSignals::~CTerminationSignals() {
     s_fdSignalWrite.store(m_fdTakenOver);
 }
 
-void CTerminationSignals::Drain() {
+bool CTerminationSignals::Drain() {
     char bytes[64];
-    while (read(m_fdRead.Get(), bytes, sizeof bytes) > 0) {
-    }
+    bool bAny = false;
+    while (read(m_fdRead.Get(), bytes, sizeof bytes) > 0) bAny = true;
+    return bAny;
 }

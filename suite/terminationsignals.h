@@ -26,15 +26,18 @@ public:
     int Error() const { return m_error; }
     // The pipe's read end, readable while a signal waits to be handled; -1 on an Error().
     int Fd() const { return m_fdRead.Get(); }
-    // Empties the pipe: signals that arrived together are handled as one.
-    void Drain();
+    // Empties the pipe: signals that arrived together are handled as one. True when it
+    // held anything.
+    bool Drain();
+
+    // The signals caught.
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 private:
     int m_error = 0;
     CFd m_fdRead;
     CFd m_fdWrite;
     int m_fdTakenOver = -1;  // the write end the handler wrote to before this instance
-    // The signals caught, and the handlers they had before.
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    // The handlers the signals had before.
     struct sigaction m_old[std::size(kSignals)]{};
 };

@@ -27,7 +27,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PollReactor, ReactorContract, CPollHarness);
 
 TEST(PollReactor, RunAndRunForEndAtQuitWithItsCode) {
     CPollReactor reactor;
-    ASSERT_EQ(reactor.Error(), 0);
     EXPECT_EQ(reactor.RunFor(20), std::nullopt) << "nothing quit";
 
     SPipe pipe = MakePipe();
