@@ -1,7 +1,7 @@
 #include "relays/utm.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
 #include <limits>
 
 namespace {
@@ -58,6 +58,16 @@ int ZoneNumber(double lat, double lon) {
     return zone;
 }
 
+// "%u%c" of a zone number below 100 and its band, written by hand: every fix is converted.
+void WriteZone(unsigned number, char band, char* zone) {
+    size_t at = 0;
+    if (number >= 10)
+        zone[at++] = static_cast<char>('0' + number / 10);
+    zone[at++] = static_cast<char>('0' + number % 10);
+    zone[at++] = band;
+    zone[at] = '\0';
+}
+
 }  // namespace
 
 char UtmBandLetter(double lat) {
@@ -74,7 +84,7 @@ void LatLonToUtm(double lat, double lon, double* northing, double* easting, char
     if (!std::isfinite(lat) || !std::isfinite(lon)) {
         *northing = std::numeric_limits<double>::quiet_NaN();
         *easting = std::numeric_limits<double>::quiet_NaN();
-        std::snprintf(zone, 5, "%d%c", 0, 'Z');
+        WriteZone(0, 'Z', zone);
         return;
     }
     const double l = WrapLongitude(lon);
@@ -82,7 +92,7 @@ void LatLonToUtm(double lat, double lon, double* northing, double* easting, char
     const double lonRad = l * kDegToRad;
     const int zoneNumber = ZoneNumber(lat, l);
     const double centralRad = ((zoneNumber - 1) * 6 - 180 + 3) * kDegToRad;
-    std::snprintf(zone, 5, "%u%c", static_cast<unsigned>(zoneNumber) % 100u, UtmBandLetter(lat));
+    WriteZone(static_cast<unsigned>(zoneNumber) % 100u, UtmBandLetter(lat), zone);
 
     const double sinLat = std::sin(latRad);
     const double cosLat = std::cos(latRad);
