@@ -32,10 +32,12 @@ int TcpPort(int number) {
 template <class Fn>
 std::function<void()> CConsoleCore::Waker(Fn serve) {
     return [this, serve] {
+        m_wakeTime = m_pfnNow();
         {
             const CTickStats::CScope timing(m_pWakeStats.get());
             serve();
         }
+        m_wakeTime.reset();
         m_reactor.RecheckTicks();
     };
 }

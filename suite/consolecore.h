@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "suite/consolestate.h"
@@ -114,7 +115,8 @@ public:
     void OnTicksPassedOver(int count) override;
 
     // What the console knows, for the view and the tests.
-    Clock::time_point Now() const { return m_pfnNow(); }
+    // Within a wake-up of a link, the time it began: its handlers share one clock reading.
+    Clock::time_point Now() const { return m_wakeTime ? *m_wakeTime : m_pfnNow(); }
     // The calendar clock's time now (SetUtcClock's).
     UtcTime UtcNow() const { return m_pfnUtc(); }
     // Aiding messages sent to the navigator so far, and when the last went out.
@@ -185,6 +187,7 @@ private:
     CoreSettings m_settings;
     IReactor& m_reactor;
     NowFn m_pfnNow;
+    std::optional<Clock::time_point> m_wakeTime;  // set while a wake-up is served
     ICoreView* m_pView = nullptr;
     UtcClock m_pfnUtc = ReadUtcClock;
 
