@@ -51,9 +51,9 @@ std::unique_ptr<IWatch> CPollReactor::Watch(int fd, EReadiness readiness,
 
 void CPollReactor::StartTicks(int periodMs, ITickSink& sink) {
     // The new grid sets the due time before the old one goes; the old one never touches it.
-    m_pTicks = std::make_unique<CTickGridDriver>(
-        std::chrono::milliseconds(periodMs), Clock::now(), sink,
-        [this](Clock::time_point due) { m_tickDue = due; });
+    m_pTicks =
+        std::make_unique<CTickGridDriver>(std::chrono::milliseconds(periodMs), Clock::now(), sink,
+                                          [this](Clock::time_point due) { m_tickDue = due; });
 }
 
 void CPollReactor::StopTicks() {
@@ -141,20 +141,19 @@ void CPollReactor::Pass(int timeoutMs) {
     const size_t watchCount = m_pollFds.size();
 
     // The wait ends at the caller's limit or at the tick's due time, whichever comes first.
-    timespec wait{};
-    const timespec* pWait = nullptr;
-    if (timeoutMs >= 0 || m_tickDue) {
-        std::chrono::nanoseconds limit = timeoutMs >= 0 ? std::chrono::milliseconds(timeoutMs)
-                                                        : std::chrono::nanoseconds::max();
-        if (m_tickDue)
-            limit = std::min(limit, std::max(std::chrono::nanoseconds::zero(),
-                                             std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                 *m_tickDue - Clock::now())));
-        wait = ToTimespec(limit);
-        pWait = &wait;
+    std::optional<std::chrono::nanoseconds> limit;
+    if (timeoutMs >= 0)
+        limit = std::chrono::milliseconds(timeoutMs);
+    if (m_tickDue) {
+        const std::chrono::nanoseconds untilTick =
+            std::max<std::chrono::nanoseconds>(*m_tickDue - Clock::now(), {});
+        limit = limit ? std::min(*limit, untilTick) : untilTick;
     }
-    const int ready =
-        ppoll(m_pollFds.data(), watchCount, pWait, m_pSignals ? &m_waitMask : nullptr);
+    timespec wait{};
+    if (limit)
+        wait = ToTimespec(*limit);
+    const int ready = ppoll(m_pollFds.data(), watchCount, limit ? &wait : nullptr,
+                            m_pSignals ? &m_waitMask : nullptr);
     m_bInPass = true;
     if (ready < 0) {
         if (errno == EINTR) {

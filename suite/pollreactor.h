@@ -41,7 +41,6 @@ public:
     CPollReactor(const CPollReactor&) = delete;
     CPollReactor& operator=(const CPollReactor&) = delete;
 
-
     [[nodiscard]] std::unique_ptr<IWatch> Watch(int fd, EReadiness readiness,
                                                 std::function<void()> onReady) override;
     void StartTicks(int periodMs, ITickSink& sink) override;

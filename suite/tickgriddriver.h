@@ -1,5 +1,6 @@
 // CTickGridDriver: runs the tick grid (CTickGrid) for an ITickSink over a one-shot timer of
-// its owner's (a timer descriptor, a window-toolkit timer), which it sets through `arm`.
+// its owner's (the poll loop's wait limit, a window-toolkit timer), which it sets through
+// `arm`.
 // The owner calls Fire when that timer goes off and Recheck when something outside a
 // tick may have given the coming ticks work. Both take the time now from the caller, so
 // a test drives the driver without a clock.
