@@ -13,7 +13,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +29,7 @@
 #include "platform/qtreactor.h"
 #include "suite/consolecore.h"
 #include "tests/capture.h"
+#include "tests/suite/scratchsite.h"
 #include "tests/console/loopback.h"
 
 class ConsoleTest : public ::testing::Test {
@@ -44,24 +44,14 @@ protected:
     }
 
     void SetUp() override {
-        char pattern[] = "/tmp/tarvel-console-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        CSerialPort::SetDeviceDirectory(m_dir.string());
-        CConsoleCore::s_tickCount = 0;
-        m_address = testpeer::UniqueLoopbackAddress();
-        m_settings.resonIp = m_address;
-        m_settings.rockIp = m_address;
-        m_settings.threeDatDepthIp = m_address;
-        m_settings.depthHost = m_address;
-        m_settings.ctdHost = m_address;
+        m_pSite = std::make_unique<CScratchSite>("tarvel-console", m_settings);
+        m_dir = m_pSite->dir;
+        m_address = m_pSite->address;
     }
 
     void TearDown() override {
         EndConsole();
-        std::filesystem::current_path(m_previousDir);
-        std::filesystem::remove_all(m_dir);
+        m_pSite.reset();
     }
 
     // The dialog over its core, made on first use with the settings as the test left them.
@@ -161,8 +151,8 @@ protected:
     static inline CLinkHealth::Clock::time_point s_now =
         CLinkHealth::Clock::time_point(std::chrono::hours(1000));
 
-    std::filesystem::path m_dir;
-    std::filesystem::path m_previousDir;
+    std::unique_ptr<CScratchSite> m_pSite;
+    std::filesystem::path m_dir;  // the site's, for short
     std::string m_address;
     ConsoleSettings m_settings;
     std::unique_ptr<CQtReactor> m_pReactor;

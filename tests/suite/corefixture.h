@@ -12,7 +12,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "suite/coreview.h"
 #include "suite/pollreactor.h"
 #include "tests/capture.h"
+#include "tests/suite/scratchsite.h"
 #include "tests/peers/servers.h"
 
 // Everything the core tells its view, kept for the test to read.
@@ -64,24 +64,14 @@ public:
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarvel-core-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        m_previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
-        CSerialPort::SetDeviceDirectory(m_dir.string());
-        CConsoleCore::s_tickCount = 0;
-        m_address = testpeer::UniqueLoopbackAddress();
-        m_settings.resonIp = m_address;
-        m_settings.rockIp = m_address;
-        m_settings.threeDatDepthIp = m_address;
-        m_settings.depthHost = m_address;
-        m_settings.ctdHost = m_address;
+        m_pSite = std::make_unique<CScratchSite>("tarvel-core", m_settings);
+        m_dir = m_pSite->dir;
+        m_address = m_pSite->address;
     }
 
     void TearDown() override {
         m_pCore.reset();
-        std::filesystem::current_path(m_previousDir);
-        std::filesystem::remove_all(m_dir);
+        m_pSite.reset();
     }
 
     // The core, made on first use with the settings as the test left them.
@@ -132,8 +122,8 @@ protected:
     static inline CLinkHealth::Clock::time_point s_now =
         CLinkHealth::Clock::time_point(std::chrono::hours(1000));
 
-    std::filesystem::path m_dir;
-    std::filesystem::path m_previousDir;
+    std::unique_ptr<CScratchSite> m_pSite;
+    std::filesystem::path m_dir;  // the site's, for short
     std::string m_address;
     CoreSettings m_settings;
     CPollReactor m_reactor;
