@@ -24,6 +24,7 @@
 
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
+#include "tests/peers/loopback.h"
 
 namespace sysbench {
 
@@ -99,21 +100,6 @@ inline long long TpvCentiseconds(const std::string& json) {
     return static_cast<long long>(timegm(&t)) * 100 + std::llround((sec - t.tm_sec) * 100.0);
 }
 
-// A loopback TCP port free at the time of asking.
-inline int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
 // A watcher on 127.0.0.1:`port`, retried until gpsd listens or timeoutMs passed; -1 then.
 inline int ConnectWatcher(int port, int timeoutMs) {
     sockaddr_in a{};
@@ -144,7 +130,7 @@ inline SGpsdRun RunGpsdYardstick(const std::string& gpsdExe, const fs::path& dir
         return run;
     }
     const std::string device = ttyname(slave);
-    const int port = FreeLoopbackPort();
+    const int port = testpeer::FreeLoopbackPort();
     bool bShmBefore[std::size(kShmKeys)];
     for (size_t i = 0; i < std::size(kShmKeys); ++i) bShmBefore[i] = shmget(kShmKeys[i], 0, 0) >= 0;
 

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/peers/loopback.h"
+
 namespace chartpeer {
 
 // Where Debian's package puts the daemon.
@@ -105,7 +107,7 @@ public:
         : m_device(device), m_err(dir / "gpsd.err") {
         for (size_t i = 0; i < std::size(kShmKeys); ++i)
             m_bShmBefore[i] = shmget(kShmKeys[i], 0, 0) >= 0;
-        m_port = FreeLoopbackPort();
+        m_port = testpeer::FreeLoopbackPort();
         const std::vector<std::string> args{kGpsdExe, "-N",
                                             "-n",     "-b",
                                             "-s",     std::to_string(baud),
@@ -226,21 +228,6 @@ private:
     // System V shared memory segments gpsd makes (its export segment and eight NTP ones).
     static constexpr key_t kShmKeys[] = {0x47505344, 0x4e545030, 0x4e545031, 0x4e545032, 0x4e545033,
                                          0x4e545034, 0x4e545035, 0x4e545036, 0x4e545037};
-
-    // A loopback TCP port free at the time of asking.
-    static int FreeLoopbackPort() {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-            port = ntohs(a.sin_port);
-        close(fd);
-        return port;
-    }
 
     std::string m_device;
     std::filesystem::path m_err;
