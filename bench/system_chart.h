@@ -5,23 +5,13 @@
 // GGA's minutes to six decimals keep a count apart from the next).
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
+#include "bench/system_arrivals.h"
 #include "bench/system_figures.h"
 #include "nav/navpayload.h"
 
@@ -50,59 +40,13 @@ inline long long GgaLatitudeCount(const char* text, size_t length) {
 }
 
 // Listens on UDP `address`:10110 from construction to destruction.
-class CChartListener {
+class CChartListener : public CUdpArrivals {
 public:
-    explicit CChartListener(const char* address) {
-        m_socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(kNmeaPort);
-        inet_pton(AF_INET, address, &a.sin_addr);
-        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error(std::string("cannot bind the chart listener to ") + address);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CChartListener() {
-        m_bStop = true;
-        m_thread.join();
-        close(m_socket);
-    }
-    CChartListener(const CChartListener&) = delete;
-    CChartListener& operator=(const CChartListener&) = delete;
-
-    size_t Datagrams() const { return m_datagrams; }
-    // GGA sentences with a position so far: frame number and arrival time, in order.
-    std::vector<std::pair<int, Clock::time_point>> Arrivals() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrivals;
-    }
-
-private:
-    void Run() {
-        char buf[2048];
-        while (!m_bStop) {
-            pollfd p{m_socket, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            const ssize_t n = recv(m_socket, buf, sizeof buf, 0);
-            const auto arrived = Clock::now();
-            if (n <= 0)
-                continue;
-            ++m_datagrams;
-            const long long number = GgaLatitudeCount(buf, static_cast<size_t>(n));
-            if (number < 0)
-                continue;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_arrivals.emplace_back(static_cast<int>(number), arrived);
-        }
-    }
-
-    int m_socket = -1;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<size_t> m_datagrams{0};
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<int, Clock::time_point>> m_arrivals;
-    std::thread m_thread;
+    explicit CChartListener(const char* address)
+        : CUdpArrivals("chart listener", address, kNmeaPort,
+                       [](const uint8_t* bytes, size_t length) {
+                           return GgaLatitudeCount(reinterpret_cast<const char*>(bytes), length);
+                       }) {}
 };
 
 }  // namespace sysbench

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/system_arrivals.h"
 #include "bench/system_child.h"
 #include "bench/system_figures.h"
 #include "comm/lebytes.h"
@@ -192,39 +193,13 @@ private:
 // The sonar host on UDP `address`:7000, from construction to destruction: a thread that
 // notes each position record's frame number and arrival time, and keeps the
 // navigator's line drained meanwhile.
-class CSonarHost {
+class CSonarHost : public CUdpArrivals {
 public:
-    CSonarHost(const char* address, const CNavigatorLine& line) : m_line(line) {
-        m_socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(kPort);
-        inet_pton(AF_INET, address, &a.sin_addr);
-        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error(std::string("cannot bind the sonar host to ") + address);
-        // Room for the records of some seconds of frames that a held window lets out at
-        // once; the system's default would drop most of them. Beyond the system's limit
-        // only as root.
-        const int room = kReceiveBuffer;
-        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
-            setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CSonarHost() {
-        m_bStop = true;
-        m_thread.join();
-        close(m_socket);
-    }
-    CSonarHost(const CSonarHost&) = delete;
-    CSonarHost& operator=(const CSonarHost&) = delete;
-
-    // Datagrams received so far, position records or not.
-    size_t Datagrams() const { return m_datagrams; }
-    // Position records so far: frame number and arrival time, in order of arrival.
-    std::vector<std::pair<int, Clock::time_point>> Arrivals() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrivals;
-    }
+    CSonarHost(const char* address, const CNavigatorLine& line)
+        : CUdpArrivals("sonar host", address, kPort, PositionFrameNumber,
+                       // Room for the records of some seconds of frames that a held window
+                       // lets out at once; the system's default would drop most of them.
+                       {kReceiveBuffer, line.Master(), [&line] { line.Drain(); }}) {}
 
 private:
     static constexpr int kPort = 7000;
@@ -232,36 +207,14 @@ private:
     // Offset of the latitude (f64, radians) within the position record's payload.
     static constexpr size_t kPositionLatOffset = 8;
 
-    void Run() {
-        uint8_t buf[2048];
-        while (!m_bStop) {
-            pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_line.Master(), POLLIN, 0}};
-            if (poll(fds, 2, 100) <= 0)
-                continue;
-            if (fds[1].revents & POLLIN)
-                m_line.Drain();
-            if (!(fds[0].revents & POLLIN))
-                continue;
-            const ssize_t n = recv(m_socket, buf, sizeof buf, 0);
-            const auto arrived = Clock::now();
-            ++m_datagrams;
-            if (n < static_cast<ssize_t>(kDrfPayload + kPositionLatOffset + 8) ||
-                GetLe32(buf + kDrfRecordType) != kResonPosition)
-                continue;
-            const double latDeg = RadToDeg(GetLeF64(buf + kDrfPayload + kPositionLatOffset));
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_arrivals.emplace_back(static_cast<int>(std::lround(latDeg / kNavLatLonScale)),
-                                    arrived);
-        }
+    // A position record's frame number, from its latitude; -1 for any other datagram.
+    static long long PositionFrameNumber(const uint8_t* buf, size_t n) {
+        if (n < kDrfPayload + kPositionLatOffset + 8 ||
+            GetLe32(buf + kDrfRecordType) != kResonPosition)
+            return -1;
+        const double latDeg = RadToDeg(GetLeF64(buf + kDrfPayload + kPositionLatOffset));
+        return std::lround(latDeg / kNavLatLonScale);
     }
-
-    const CNavigatorLine& m_line;
-    int m_socket = -1;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<size_t> m_datagrams{0};
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<int, Clock::time_point>> m_arrivals;
-    std::thread m_thread;
 };
 
 // Milliseconds from each frame's last byte to its record, for the records that name a
