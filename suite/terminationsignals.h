@@ -1,6 +1,7 @@
-// CTerminationSignals: SIGINT, SIGTERM and SIGHUP caught into a pipe, so that the loop
-// watching Fd() turns them into a call on its own thread, where any work is safe. The
-// handler only writes a byte. SIGHUP (the terminal or the session that started the
+// CTerminationSignals: SIGINT, SIGTERM and SIGHUP caught into a pipe, so that a loop turns
+// them into a call on its own thread, where any work is safe: the window's loop watches
+// Fd(), the poll loop drains it when a signal cuts its wait short. The handler only writes
+// a byte. SIGHUP (the terminal or the session that started the
 // console has gone) ends the console as the other two do, not by the default action,
 // which would leave no time to complete the raw log.
 //
