@@ -1,9 +1,9 @@
 // CTerminationSignals: SIGINT, SIGTERM and SIGHUP caught into a pipe, so that a loop turns
 // them into a call on its own thread, where any work is safe: the window's loop watches
 // Fd(), the poll loop drains it when a signal cuts its wait short. The handler only writes
-// a byte. SIGHUP (the terminal or the session that started the
-// console has gone) ends the console as the other two do, not by the default action,
-// which would leave no time to complete the raw log.
+// a byte. SIGHUP (the terminal or the session that started the console has gone) ends the
+// console as the other two do, not by the default action, which would leave no time to
+// complete the raw log.
 //
 // The destructor puts back the handlers that were installed before. One instance
 // catches the signals at a time: a later one takes them over and hands them back when it
