@@ -61,6 +61,23 @@ struct SettingsRow {
     Expected expected;  // checked only for Run
 };
 
+// Runs LoadSettings over `args` with `ini` as the default settings file (none when empty).
+struct Loaded {
+    ESettingsOutcome outcome;
+    ConsoleSettings s;
+    std::string message;
+    std::string iniPath;
+};
+Loaded Load(const std::string& ini, const std::vector<std::string>& args) {
+    CConfigHome home;
+    Loaded out;
+    out.iniPath = ini.empty() ? "" : home.Write(ini);
+    std::vector<std::string> all{"tarvel"};
+    all.insert(all.end(), args.begin(), args.end());
+    out.outcome = LoadSettings(all, home.Path(), nullptr, out.s, out.message);
+    return out;
+}
+
 TEST(Settings, SourcesAndPrecedence) {
     const SettingsRow rows[] = {
         {"defaults_on_loopback", nullptr, {}, ESettingsOutcome::Run, kDefaults},
@@ -446,20 +463,14 @@ TEST(Settings, Palette) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CConfigHome config;
-        if (!row.ini.empty())
-            config.Write(row.ini);
-        std::vector<std::string> args{"tarvel"};
-        args.insert(args.end(), row.args.begin(), row.args.end());
-        ConsoleSettings s;
-        std::string message;
-        const ESettingsOutcome outcome = LoadSettings(args, config.Path(), nullptr, s, message);
+        const Loaded loaded = Load(row.ini, row.args);
+        const ConsoleSettings& s = loaded.s;
         if (*row.messageHas != '\0') {
-            EXPECT_EQ(outcome, ESettingsOutcome::Error);
-            EXPECT_NE(message.find(row.messageHas), std::string::npos) << message;
+            EXPECT_EQ(loaded.outcome, ESettingsOutcome::Error);
+            EXPECT_NE(loaded.message.find(row.messageHas), std::string::npos) << loaded.message;
             continue;
         }
-        ASSERT_EQ(outcome, ESettingsOutcome::Run) << message;
+        ASSERT_EQ(loaded.outcome, ESettingsOutcome::Run) << loaded.message;
         EXPECT_EQ(s.bNightPalette, row.bNight);
     }
 }
@@ -528,20 +539,14 @@ TEST(Settings, LinkHealth) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CConfigHome config;
-        if (!row.ini.empty())
-            config.Write(row.ini);
-        std::vector<std::string> args{"tarvel"};
-        args.insert(args.end(), row.args.begin(), row.args.end());
-        ConsoleSettings s;
-        std::string message;
-        const ESettingsOutcome outcome = LoadSettings(args, config.Path(), nullptr, s, message);
+        const Loaded loaded = Load(row.ini, row.args);
+        const ConsoleSettings& s = loaded.s;
         if (*row.messageHas != '\0') {
-            EXPECT_EQ(outcome, ESettingsOutcome::Error);
-            EXPECT_NE(message.find(row.messageHas), std::string::npos) << message;
+            EXPECT_EQ(loaded.outcome, ESettingsOutcome::Error);
+            EXPECT_NE(loaded.message.find(row.messageHas), std::string::npos) << loaded.message;
             continue;
         }
-        ASSERT_EQ(outcome, ESettingsOutcome::Run) << message;
+        ASSERT_EQ(loaded.outcome, ESettingsOutcome::Run) << loaded.message;
         EXPECT_EQ(s.SilenceS(ELink::Navigator), row.navSilence);
         EXPECT_EQ(s.SilenceS(ELink::Position), row.positionSilence);
         EXPECT_EQ(s.SilenceS(ELink::Depth), 2.0);
@@ -549,27 +554,6 @@ TEST(Settings, LinkHealth) {
         EXPECT_EQ(s.bReconnect, row.bReconnect);
         EXPECT_EQ(s.statusFile, row.statusFile);
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Runs LoadSettings over `args` with `ini` as the default settings file (none when empty).
-struct Loaded {
-    ESettingsOutcome outcome;
-    ConsoleSettings s;
-    std::string message;
-    std::string iniPath;
-};
-Loaded Load(const std::string& ini, const std::vector<std::string>& args) {
-    CConfigHome home;
-    Loaded out;
-    out.iniPath = ini.empty() ? "" : home.Write(ini);
-    std::vector<std::string> all{"tarvel"};
-    all.insert(all.end(), args.begin(), args.end());
-    out.outcome = LoadSettings(all, home.Path(), nullptr, out.s, out.message);
-    return out;
 }
 
 // Every numeric setting has its range, and a device setting needs a path: a value inside is
