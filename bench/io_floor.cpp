@@ -8,7 +8,8 @@
 //
 // For each navigation frame it appends the frame to a file and sends datagrams of the
 // sizes of the console's sonar records (the altitude record only while the frame flags a
-// valid DVL, as the console sends it) and its pose line; for each depth line, one
+// valid DVL, as the console sends it; all in one call, as the console sends them) and its
+// pose line; for each depth line, one
 // of the size of the depth record and a lidar message of its size. CTD records and
 // position sentences (read by whole lines, as the console does) are read only. A timer
 // wakes it as often as the console's ticks come at these rates, and every other tick it
@@ -89,11 +90,25 @@ public:
     void OnFrame(const KearfottMsg& msg, const uint8_t*, size_t) {
         if (msg.id != kNavMsgId || msg.byteCnt != kNavPayloadSize)
             return;
-        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonPosition));
+        // The records go out in one call, as the console sends them.
+        mmsghdr records[4] = {};
+        iovec pieces[4];
+        unsigned count = 0;
+        const auto add = [&](int type) {
+            pieces[count] = {const_cast<uint8_t*>(kZeros),
+                             static_cast<size_t>(ResonDatagramLength(type))};
+            records[count].msg_hdr.msg_iov = &pieces[count];
+            records[count].msg_hdr.msg_iovlen = 1;
+            records[count].msg_hdr.msg_name = const_cast<sockaddr_in*>(&m_sonarAt);
+            records[count].msg_hdr.msg_namelen = sizeof m_sonarAt;
+            ++count;
+        };
+        add(kResonPosition);
         if (msg.data[kNavOffMonitor] & kMonitorValidDvl)
-            SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonAltitude));
-        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonRollPitchHeave));
-        SendTo(m_sonar, m_sonarAt, ResonDatagramLength(kResonHeading));
+            add(kResonAltitude);
+        add(kResonRollPitchHeave);
+        add(kResonHeading);
+        sendmmsg(m_sonar, records, count, MSG_NOSIGNAL);
         SendTo(m_rock, m_rockAt, kPoseLineBytes);
     }
     void OnBadChecksum(const KearfottMsg&) {}

@@ -241,18 +241,66 @@ int CNetSocket::SendTo(const void* bytes, int length, int flags, IoResult* pResu
         if (sent < 0)
             err = errno;
     }
-    if (sent < 0) {
-        // A peer that has gone refuses datagram after datagram: said once per run of
-        // failures, not once a datagram.
-        if (!m_bSendFailing)
-            DiagPerror("SS", err);  // "SS: <reason>"
-        m_bSendFailing = true;
-        m_sendsSinceFailure = 0;
-        return Report(IoResult::Fail(err), pResult, -1);
+    if (sent < 0)
+        return Report(NoteSendFailed(err), pResult, -1);
+    NoteSent();
+    return Report(IoResult::Done(static_cast<int>(sent)), pResult, static_cast<int>(sent));
+}
+
+int CNetSocket::SendDatagrams(const iovec* datagrams, int count, IoResult* pResult) {
+    if (!IsReady())
+        return Report(IoResult::Fail(ENOTCONN), pResult, 0);
+    if (count < 0 || count > kMaxDatagramsAtOnce)
+        return Report(IoResult::Fail(EINVAL), pResult, 0);
+    if (count == 1) {  // one datagram: the plain call
+        IoResult result;
+        const int sent =
+            SendTo(datagrams[0].iov_base, static_cast<int>(datagrams[0].iov_len), 0, &result);
+        return Report(result.IsOk() ? IoResult::Done() : result, pResult, sent < 0 ? 0 : 1);
     }
+    int err = m_type == kDatagram && !m_bAttached ? ConnectDatagram() : 0;
+    if (err != 0) {
+        IoResult failed;
+        for (int i = 0; i < count; ++i) failed = NoteSendFailed(err);
+        return Report(failed, pResult, 0);
+    }
+    mmsghdr messages[kMaxDatagramsAtOnce] = {};
+    for (int i = 0; i < count; ++i) {
+        messages[i].msg_hdr.msg_iov = const_cast<iovec*>(&datagrams[i]);
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    IoResult result = IoResult::Done();
+    int sent = 0;
+    for (int next = 0; next < count;) {
+        const int n = sendmmsg(m_socket.Get(), messages + next, static_cast<unsigned>(count - next),
+                               MSG_NOSIGNAL);
+        if (n > 0) {
+            for (int i = 0; i < n; ++i) NoteSent();
+            sent += n;
+            next += n;
+        } else {
+            // The call reports the first datagram that failed; the ones after it are tried
+            // again in the next call.
+            result = NoteSendFailed(n < 0 ? errno : EIO);
+            ++next;
+        }
+    }
+    return Report(result, pResult, sent);
+}
+
+void CNetSocket::NoteSent() {
     if (m_bSendFailing && ++m_sendsSinceFailure >= kSendsToRecover)
         m_bSendFailing = false;
-    return Report(IoResult::Done(static_cast<int>(sent)), pResult, static_cast<int>(sent));
+}
+
+IoResult CNetSocket::NoteSendFailed(int err) {
+    // A peer that has gone refuses datagram after datagram: said once per run of
+    // failures, not once a datagram.
+    if (!m_bSendFailing)
+        DiagPerror("SS", err);  // "SS: <reason>"
+    m_bSendFailing = true;
+    m_sendsSinceFailure = 0;
+    return IoResult::Fail(err);
 }
 
 int CNetSocket::Send(const void* bytes, int length, int socket, int flags, IoResult* pResult) {

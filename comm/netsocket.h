@@ -15,6 +15,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <string>
@@ -70,6 +71,7 @@ public:
     // so a single good send does not mean the peer is back.
     bool IsSendFailing() const { return m_bSendFailing; }
     static constexpr int kSendsToRecover = 8;
+    static constexpr int kMaxDatagramsAtOnce = 8;
     // The stored peer as "a.b.c.d:port", for what is said.
     std::string Peer() const;
     // Quiet: a failed connect prints nothing (a link retrying in the background says
@@ -87,6 +89,10 @@ public:
     // IsSendFailing); the endpoint stays ready. A datagram sender asks for the errors the
     // network reports, so a closed port at the peer fails a later send.
     int SendTo(const void* bytes, int length, int flags, IoResult* pResult = nullptr);
+    // `count` datagrams to the stored address, in order, each as SendTo sends it (a failed
+    // one is said as SendTo says it, and the rest are still sent), in as few calls as the
+    // system allows. Returns how many went out; *pResult is the last failure's, else Ok.
+    int SendDatagrams(const iovec* datagrams, int count, IoResult* pResult = nullptr);
     // Sends on `socket` (negative: this endpoint's own). -1 when not ready; the count sent
     // (WouldBlock when the connection took only part); or -1 after a failure, which closes
     // the endpoint: WouldBlock when the connection could take nothing, Closed when the peer
@@ -133,6 +139,10 @@ private:
     bool m_bQuietConnect = false;
     bool m_bSendFailing = false;  // see IsSendFailing
     int m_sendsSinceFailure = 0;
+
+    // A datagram went out, or failed with `err` (said once for a run of failures).
+    void NoteSent();
+    IoResult NoteSendFailed(int err);
 
     // Prints the two lines of a failed connect (unless quiet), closes, returns Failed(err).
     IoResult FailConnect(int err);

@@ -25,15 +25,28 @@ bool CResonClient::RetryOpen() {
 }
 
 int CResonClient::SendRecord(int recordType, const void* payload) {
-    uint8_t datagram[kResonMaxDatagram];
-    const int length =
-        BuildResonDatagram(datagram, sizeof datagram, recordType, payload, m_pClock());
-    if (length < 0)
+    const SRecord record{recordType, payload};
+    return SendRecords(&record, 1);
+}
+
+int CResonClient::SendRecords(const SRecord* records, int count) {
+    if (count < 0 || count > kMaxRecordsAtOnce)
         return -1;
+    uint8_t datagrams[kMaxRecordsAtOnce][kResonMaxDatagram];
+    iovec pieces[kMaxRecordsAtOnce];
+    const UtcTime now = m_pClock();
+    for (int i = 0; i < count; ++i) {
+        const int length = BuildResonDatagram(datagrams[i], sizeof datagrams[i], records[i].type,
+                                              records[i].payload, now);
+        if (length < 0)
+            return -1;
+        pieces[i] = {datagrams[i], static_cast<size_t>(length)};
+    }
+    if (!IsReady())
+        return 0;
     IoResult sent;
-    if (m_pSocket->SendTo(datagram, length, 0, &sent) == length)
-        ++m_sent;
-    else if (IsReady())  // a failed send leaves the sender ready; a refused one was not
+    m_sent += m_pSocket->SendDatagrams(pieces, count, &sent);
+    if (!sent.IsOk())
         m_lastSendError = sent.error;
     return 0;
 }

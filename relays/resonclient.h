@@ -35,6 +35,16 @@ public:
     // whether or not the socket sent it (a not-ready socket sends nothing); -1, sending
     // nothing, for a record type outside kResonRecords or a null payload.
     int SendRecord(int recordType, const void* payload);
+    // One record for SendRecords: its type and its payload.
+    struct SRecord {
+        int type;
+        const void* payload;
+    };
+    static constexpr int kMaxRecordsAtOnce = 4;
+    // Frames up to kMaxRecordsAtOnce records with one reading of the UTC time and hands
+    // them to the socket in order, as one batch. 0 once handed over; -1, sending nothing,
+    // when any record is one SendRecord refuses or there are too many.
+    int SendRecords(const SRecord* records, int count);
 
     bool IsReady() const { return m_pSocket->IsReady(); }
     // True while the sonar host's datagrams are failing (see CNetSocket::IsSendFailing).

@@ -494,6 +494,71 @@ TEST(NetSocket, EachSendsResultIsItsOwn) {
     EXPECT_EQ(s.Peer(), "127.0.0.1:" + std::to_string(receiver.Port()));
 }
 
+// A batch goes out in order, each datagram whole; one that fails is said as a failed
+// SendTo is and the rest still go out.
+TEST(NetSocket, SendDatagramsSendsInOrderPastAFailure) {
+    CUdpReceiver receiver("127.0.0.1", 0);
+    CNetSocket s;
+    IoResult sent;
+    const iovec one[] = {{const_cast<char*>("x"), 1}};
+    EXPECT_EQ(s.SendDatagrams(one, 1, &sent), 0) << "not ready: nothing sent";
+    ExpectResult(sent, EIo::Failed, ENOTCONN);
+    ASSERT_EQ(s.OpenDatagramClient(receiver.Port(), "127.0.0.1", AF_INET), 0);
+
+    std::vector<char> tooLong(70000, 'x');
+    struct Row {
+        const char* name;
+        std::vector<iovec> batch;
+        int sent;
+        std::vector<std::string> received;
+        EIo status;
+        int error;
+    };
+    const Row rows[] = {
+        {"one", {{const_cast<char*>("a"), 1}}, 1, {"a"}, EIo::Ok, 0},
+        {"three",
+         {{const_cast<char*>("b"), 1}, {const_cast<char*>("cc"), 2}, {const_cast<char*>("ddd"), 3}},
+         3,
+         {"b", "cc", "ddd"},
+         EIo::Ok,
+         0},
+        {"the second too long",
+         {{const_cast<char*>("e"), 1},
+          {tooLong.data(), tooLong.size()},
+          {const_cast<char*>("f"), 1}},
+         2,
+         {"e", "f"},
+         EIo::Failed,
+         EMSGSIZE},
+        {"the first too long",
+         {{tooLong.data(), tooLong.size()}, {const_cast<char*>("g"), 1}},
+         1,
+         {"g"},
+         EIo::Failed,
+         EMSGSIZE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CaptureStderr();
+        EXPECT_EQ(s.SendDatagrams(row.batch.data(), static_cast<int>(row.batch.size()), &sent),
+                  row.sent);
+        const std::string said = TakeCapturedStderr();
+        EXPECT_EQ(sent.status, row.status);
+        EXPECT_EQ(sent.error, row.error);
+        if (row.status != EIo::Ok) {
+            EXPECT_EQ(said, std::string("SS: ") + std::strerror(EMSGSIZE) + "\n");
+        }
+        for (const std::string& expected : row.received) {
+            char buf[64];
+            ASSERT_TRUE(AwaitReadable(receiver.Fd()));
+            const ssize_t n = recv(receiver.Fd(), buf, sizeof buf, 0);
+            EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), expected);
+        }
+        for (int i = 0; i < CNetSocket::kSendsToRecover; ++i) ASSERT_EQ(s.SendTo("", 0, 0), 0);
+        for (int i = 0; i < CNetSocket::kSendsToRecover; ++i) recv(receiver.Fd(), nullptr, 0, 0);
+    }
+}
+
 TEST(NetSocket, FailedSendToPrintsAndStaysReady) {
     CUdpReceiver receiver("127.0.0.1", 0);
     CNetSocket s;

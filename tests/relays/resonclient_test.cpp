@@ -89,6 +89,35 @@ TEST(CResonClient, RefusedTypesSendNothing) {
     EXPECT_EQ(TypeOf(first), static_cast<uint32_t>(kResonHeading));
 }
 
+// A navigation message's records are framed with one reading of the clock, so they
+// carry the same time even when a millisecond turns between them.
+int g_clockReadings = 0;
+UtcTime CountedClock() {
+    ++g_clockReadings;
+    return {2024, 366, 23, 59, 59, g_clockReadings % 1000};
+}
+
+TEST(RelayNavRecords, OneClockReadingPerMessage) {
+    testpeer::CUdpReceiver rx("127.0.0.1", 0);
+    CResonClient client("127.0.0.1", rx.Port(), CountedClock);
+    ASSERT_TRUE(client.IsReady());
+    NavData nav{};
+    nav.monitor = kMonitorValidDvl;
+    g_clockReadings = 0;
+    RelayNavRecords(client, nav);
+    EXPECT_EQ(g_clockReadings, 1);
+    const std::vector<std::vector<uint8_t>> got = ReceiveThrough(rx, kResonHeading);
+    ASSERT_EQ(got.size(), 4u);
+    for (const std::vector<uint8_t>& d : got) EXPECT_EQ(GetLeF32(&d[60]), GetLeF32(&got[0][60]));
+    EXPECT_EQ(client.Sent(), 4);
+
+    // A batch holding a type the sonar host is never sent is refused whole.
+    const uint8_t payload[64] = {};
+    const CResonClient::SRecord batch[] = {{kResonHeading, payload}, {1004, payload}};
+    EXPECT_EQ(client.SendRecords(batch, 2), -1);
+    EXPECT_EQ(client.Sent(), 4);
+}
+
 // One navigation message, then a depth fix as an end marker: the datagrams arrive in
 // order, each with its own length, the clock's time and the navigator's values.
 TEST(RelayNavRecords, RecordsInOrderOverLoopback) {
