@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -89,6 +92,44 @@ TEST(FormatPoseLine, LongestValuesFitTheBound) {
     EXPECT_EQ(static_cast<size_t>(n), kPoseLineMax);
     EXPECT_EQ(std::string(out, 15), "[-1.79769e+308,");
     EXPECT_EQ(out[n - 1], ']');
+}
+
+// %g as the C library writes it, the exponent widened to three digits.
+std::string PrintfG(double v) {
+    char raw[64];
+    std::snprintf(raw, sizeof raw, "%g", v);
+    std::string text = raw;
+    const size_t e = text.find('e');
+    if (e != std::string::npos && text.size() - (e + 2) < 3)
+        text.insert(e + 2, 3 - (text.size() - (e + 2)), '0');
+    return text;
+}
+
+TEST(FormatG, AgreesWithPrintfOverEveryMagnitude) {
+    std::mt19937_64 random(20261218);
+    std::uniform_int_distribution<int> decade(-20, 32);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    for (int i = 0; i < 300000; ++i) {
+        const double magnitude = unit(random) * std::pow(10.0, decade(random));
+        const double v = i % 2 ? -magnitude : magnitude;
+        ASSERT_EQ(G(v), PrintfG(v)) << std::hexfloat << v;
+    }
+    // Values that end exactly half way at the seventh digit, or just beside it, and
+    // whole numbers: where rounding to even and carrying into the next decade show.
+    for (long long n = 999990; n <= 1000010; ++n) {
+        for (const double v : {n * 10.0 + 5.0, n + 0.5, n * 1.0, n / 1024.0, n * 1e-9}) {
+            ASSERT_EQ(G(v), PrintfG(v)) << std::hexfloat << v;
+            ASSERT_EQ(G(std::nextafter(v, 0.0)), PrintfG(std::nextafter(v, 0.0)));
+            ASSERT_EQ(G(std::nextafter(v, 1e300)), PrintfG(std::nextafter(v, 1e300)));
+        }
+    }
+    for (int k = -24; k <= 35; ++k) {
+        const double p = std::pow(10.0, k);
+        for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 9.999995 * p,
+                               9.999994 * p, 9.999996 * p}) {
+            ASSERT_EQ(G(v), PrintfG(v)) << std::hexfloat << v;
+        }
+    }
 }
 
 }  // namespace
