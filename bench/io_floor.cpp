@@ -8,14 +8,13 @@
 //
 // For each navigation frame it appends the frame to a file and sends datagrams of the
 // sizes of the console's sonar records (the altitude record only while the frame flags a
-// valid DVL, as the console sends it; all in one call, as the console sends them) and its
-// pose line; for each depth line, one
-// of the size of the depth record and a lidar message of its size. CTD records and
-// position sentences (read by whole lines, as the console does) are read only. A timer
-// wakes it as often as the console's ticks come at these rates, and every other tick it
-// writes an aiding message's worth of bytes to the navigator. The contents are zeros:
-// the kernel's work does not depend on them (the simulator counts the records as
-// rejected). It runs until it is sent SIGTERM. Every address must be on loopback.
+// valid DVL; all in one call, as the console sends them) and its pose line; for each
+// depth line, one of the size of the depth record and a lidar message of its size. CTD
+// records and position sentences (read by whole lines, as the console does) are read
+// only. A timer wakes it as often as the console's ticks come at these rates, and every
+// other tick it writes an aiding message's worth of bytes to the navigator. The contents
+// are zeros: the kernel's work does not depend on them (the simulator counts the records
+// as rejected). It runs until it is sent SIGTERM. Every address must be on loopback.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
