@@ -264,10 +264,15 @@ int CNetSocket::SendDatagrams(const iovec* datagrams, int count, IoResult* pResu
         for (int i = 0; i < count; ++i) failed = NoteSendFailed(err);
         return Report(failed, pResult, 0);
     }
+    // Named to the peer only when not connected to it, as SendTo names it.
     mmsghdr messages[kMaxDatagramsAtOnce] = {};
     for (int i = 0; i < count; ++i) {
         messages[i].msg_hdr.msg_iov = const_cast<iovec*>(&datagrams[i]);
         messages[i].msg_hdr.msg_iovlen = 1;
+        if (!m_bAttached) {
+            messages[i].msg_hdr.msg_name = &m_address;
+            messages[i].msg_hdr.msg_namelen = static_cast<socklen_t>(m_addressLength);
+        }
     }
     IoResult result = IoResult::Done();
     int sent = 0;
