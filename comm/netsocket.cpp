@@ -258,12 +258,8 @@ int CNetSocket::SendDatagrams(const iovec* datagrams, int count, IoResult* pResu
             SendTo(datagrams[0].iov_base, static_cast<int>(datagrams[0].iov_len), 0, &result);
         return Report(result.IsOk() ? IoResult::Done() : result, pResult, sent < 0 ? 0 : 1);
     }
-    int err = m_type == kDatagram && !m_bAttached ? ConnectDatagram() : 0;
-    if (err != 0) {
-        IoResult failed;
-        for (int i = 0; i < count; ++i) failed = NoteSendFailed(err);
-        return Report(failed, pResult, 0);
-    }
+    if (const int err = m_type == kDatagram && !m_bAttached ? ConnectDatagram() : 0; err != 0)
+        return Report(NoteSendFailed(err), pResult, 0);
     // Named to the peer only when not connected to it, as SendTo names it.
     mmsghdr messages[kMaxDatagramsAtOnce] = {};
     for (int i = 0; i < count; ++i) {
