@@ -39,13 +39,39 @@ const char* ShapeRefusal(const char* text) {
     return *p == '\n' ? nullptr : kNotSeven;
 }
 
-}  // namespace
+// The byte after a plain decimal ends the number for the scanner too.
+bool EndsNumber(char c) {
+    return c == ',' || c == '\0' || IsSpace(c);
+}
 
-int ScanCtdRecord(const char* text, float ctd[kCtdValues]) {
+// The scan as the C library makes it.
+int ScanWithTheLibrary(const char* text, float ctd[kCtdValues]) {
     CClocaleScope cLocale;
     const int n = std::sscanf(text, "%f, %f, %f, %f, %f, %f, %f", &ctd[0], &ctd[1], &ctd[2],
                               &ctd[3], &ctd[4], &ctd[5], &ctd[6]);
     return n < 0 ? 0 : n;
+}
+
+}  // namespace
+
+int ScanCtdRecord(const char* text, float ctd[kCtdValues]) {
+    // Plain numbers, as a record nearly always is, convert here. At anything else (a
+    // record cut short, a word such as "nan", a number beyond a float) the library scans
+    // the text again from its start, storing the same values before it.
+    const char* p = text;
+    for (int i = 0; i < kCtdValues; ++i) {
+        if (i > 0) {
+            if (*p != ',')
+                return i;  // the format's comma is not matched: the scan stops
+            ++p;
+        }
+        while (IsSpace(*p)) ++p;
+        const char* const end = PlainDecimalEnd(p);
+        if (end == nullptr || !EndsNumber(*end) || !ConvertPlainDecimal(p, end, ctd[i]))
+            return ScanWithTheLibrary(text, ctd);
+        p = end;
+    }
+    return kCtdValues;
 }
 
 int ConvertCtdRecord(const char* text, float ctd[kCtdValues], double& salinity, const char** pWhy) {

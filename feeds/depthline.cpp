@@ -9,9 +9,10 @@
 
 namespace {
 
-// Why the text from a depth line's number on is no reading; null when it is one.
-const char* NumberRefusal(const char* number) {
-    const char* const end = PlainDecimalEnd(number);
+// Why the text from a depth line's number on is no reading; null when it is one, with
+// `end` just after the number.
+const char* NumberRefusal(const char* number, const char*& end) {
+    end = PlainDecimalEnd(number);
     if (end == nullptr)
         return *number == '\n' || *number == '\0' ? "no number" : "not a plain number";
     const char* const rest = SkipBlanks(end);
@@ -26,9 +27,10 @@ int ScanDepthLine(const char* line, double& bar, const char** pWhy) {
     if (std::strncmp(line, "*0001", 5) != 0)
         return 0;
     const char* const number = line[5] == '\0' ? line + 5 : SkipBlanks(line + 6);
-    const char* why = NumberRefusal(number);
+    const char* end = nullptr;
+    const char* why = NumberRefusal(number, end);
     double value = 0.0;
-    if (why == nullptr) {
+    if (why == nullptr && !ConvertPlainDecimal(number, end, value)) {
         CClocaleScope cLocale;
         if (std::sscanf(number, "%lf", &value) != 1)
             why = "not a plain number";

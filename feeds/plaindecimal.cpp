@@ -1,5 +1,8 @@
 #include "feeds/plaindecimal.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace {
 
 bool IsDigit(char c) {
@@ -9,6 +12,18 @@ bool IsDigit(char c) {
 const char* SkipDigits(const char* p) {
     while (IsDigit(*p)) ++p;
     return p;
+}
+
+template <class Real>
+bool Convert(const char* from, const char* to, Real& value) {
+    if (from != to && *from == '+')
+        ++from;  // from_chars takes no plus sign
+    Real converted;
+    const std::from_chars_result result = std::from_chars(from, to, converted);
+    if (result.ec != std::errc() || result.ptr != to)
+        return false;
+    value = converted;
+    return true;
 }
 
 }  // namespace
@@ -36,4 +51,12 @@ const char* PlainDecimalEnd(const char* p) {
         p = expEnd;
     }
     return p;
+}
+
+bool ConvertPlainDecimal(const char* from, const char* to, float& value) {
+    return Convert(from, to, value);
+}
+
+bool ConvertPlainDecimal(const char* from, const char* to, double& value) {
+    return Convert(from, to, value);
 }
