@@ -17,10 +17,6 @@ namespace {
 constexpr int kCtdPort = 5014;
 constexpr int kHighestTcpPort = 65535;
 
-CLinkHealth::Clock::time_point SteadyNow() {
-    return CLinkHealth::Clock::now();
-}
-
 // A number outside the TCP ports becomes 0, which never connects, rather than wrapping
 // round to some other port.
 int TcpPort(int number) {
@@ -32,7 +28,7 @@ int TcpPort(int number) {
 template <class Fn>
 std::function<void()> CConsoleCore::Waker(Fn serve) {
     return [this, serve] {
-        m_wakeTime = m_pfnNow();
+        m_wakeTime = Now();
         {
             const CTickStats::CScope timing(m_pWakeStats.get());
             serve();
@@ -45,7 +41,6 @@ std::function<void()> CConsoleCore::Waker(Fn serve) {
 CConsoleCore::CConsoleCore(const CoreSettings& settings, IReactor& reactor)
     : m_settings(settings),
       m_reactor(reactor),
-      m_pfnNow(SteadyNow),
       m_pTickStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_pWakeStats(settings.bTickStats ? std::make_unique<CTickStats>() : nullptr),
       m_navigator(
@@ -97,7 +92,7 @@ CConsoleCore::~CConsoleCore() {
 }
 
 void CConsoleCore::SetClock(NowFn fn) {
-    m_pfnNow = fn != nullptr ? fn : SteadyNow;
+    m_pfnNow = fn;
 }
 
 void CConsoleCore::SetUtcClock(UtcClock fn) {

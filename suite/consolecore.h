@@ -65,7 +65,8 @@ public:
     // The window that watches; null (the default) for none.
     void SetView(ICoreView* pView) { m_pView = pView; }
     // The clock by which silence, connect bounds and retries are judged; tests move it
-    // without waiting. Null restores the steady clock.
+    // without waiting. Null restores the steady clock, as the event loop reads it
+    // (IReactor::Now).
     void SetClock(NowFn fn);
     // The calendar clock the chart output dates its fixes by; tests fix it. Null restores
     // the system's.
@@ -116,7 +117,9 @@ public:
 
     // What the console knows, for the view and the tests.
     // Within a wake-up of a link, the time it began: its handlers share one clock reading.
-    Clock::time_point Now() const { return m_wakeTime ? *m_wakeTime : m_pfnNow(); }
+    Clock::time_point Now() const {
+        return m_wakeTime ? *m_wakeTime : m_pfnNow != nullptr ? m_pfnNow() : m_reactor.Now();
+    }
     // The calendar clock's time now (SetUtcClock's).
     UtcTime UtcNow() const { return m_pfnUtc(); }
     // Aiding messages sent to the navigator so far, and when the last went out.
@@ -186,7 +189,7 @@ private:
 
     CoreSettings m_settings;
     IReactor& m_reactor;
-    NowFn m_pfnNow;
+    NowFn m_pfnNow = nullptr;  // null: the event loop's clock
     std::optional<Clock::time_point> m_wakeTime;  // set while a wake-up is served
     ICoreView* m_pView = nullptr;
     UtcClock m_pfnUtc = ReadUtcClock;

@@ -63,7 +63,11 @@ void CPollReactor::StopTicks() {
 
 void CPollReactor::RecheckTicks() {
     if (m_pTicks)
-        m_pTicks->Recheck(Clock::now());
+        m_pTicks->Recheck(Now());
+}
+
+CPollReactor::Clock::time_point CPollReactor::Now() const {
+    return m_bInPass ? m_passTime : Clock::now();
 }
 
 int CPollReactor::Run() {
@@ -154,6 +158,7 @@ void CPollReactor::Pass(int timeoutMs) {
         wait = ToTimespec(*limit);
     const int ready = ppoll(m_pollFds.data(), watchCount, limit ? &wait : nullptr,
                             m_pSignals ? &m_waitMask : nullptr);
+    m_passTime = Clock::now();
     m_bInPass = true;
     if (ready < 0) {
         if (errno == EINTR) {
@@ -196,11 +201,8 @@ void CPollReactor::ServeSignals() {
 }
 
 void CPollReactor::ServeTick() {
-    if (!m_tickDue)
-        return;
-    const Clock::time_point now = Clock::now();
-    if (now < *m_tickDue)
+    if (!m_tickDue || m_passTime < *m_tickDue)
         return;
     m_tickDue.reset();  // the grid sets the next one
-    m_pTicks->Fire(now);
+    m_pTicks->Fire(m_passTime);
 }

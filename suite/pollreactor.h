@@ -6,7 +6,10 @@
 // polls the links' descriptors and nothing else.
 //
 // A pass of the loop waits, then calls each watch found ready, then runs the tick if its
-// timer has gone off. Watches are level-triggered (IReactor::Watch): a descriptor that
+// timer has gone off. The clock is read once when the wait ends, and that time serves the
+// whole pass (Now): each reading of it costs more than the handlers' own work does, and a
+// tick that falls due while the handlers run is served by the next pass, which then does
+// not wait. Watches are level-triggered (IReactor::Watch): a descriptor that
 // stays ready is called again on the next pass. A callback may destroy any watch, its own
 // included: a destroyed watch is never called again, not even later in the pass that
 // found it ready. A callback may add watches: a new watch is first polled on the next
@@ -34,6 +37,8 @@
 
 class CPollReactor : public IReactor {
 public:
+    using Clock = CTickGridDriver::Clock;
+
     CPollReactor();
     // Puts back the signal handlers OnTerminationSignal replaced. Watches may outlive the
     // reactor; they are never called again.
@@ -46,6 +51,8 @@ public:
     void StartTicks(int periodMs, ITickSink& sink) override;
     void StopTicks() override;
     void RecheckTicks() override;
+    // In a pass, the time its wait ended; outside one, the time now.
+    Clock::time_point Now() const override;
 
     // Runs the loop until Quit, and returns Quit's code.
     int Run();
@@ -72,7 +79,6 @@ public:
 private:
     struct SWatch;
     class CWatch;
-    using Clock = CTickGridDriver::Clock;
 
     void Pass(int timeoutMs);
     void ServeSignals();
@@ -86,6 +92,7 @@ private:
     std::vector<pollfd> m_pollFds;  // the watches', in their order; rebuilt when they change
     bool m_bWatchesChanged = false;
     bool m_bInPass = false;
+    Clock::time_point m_passTime;  // when the wait of the pass under way ended
     std::optional<int> m_quitCode;
     std::function<void()> m_onTermination;
     std::unique_ptr<CTerminationSignals> m_pSignals;

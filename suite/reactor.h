@@ -10,6 +10,7 @@
 // Everything runs on the loop's one thread; no lock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -59,4 +60,11 @@ public:
     // the idle ticks already gone by are counted to the sink and it is asked again. A wait
     // is cut short, never made longer.
     virtual void RecheckTicks() = 0;
+
+    // The steady clock's time for the handlers of one wake-up: a loop that knows when
+    // its wait ended gives that, read once for every handler and the tick of the pass;
+    // otherwise the time now.
+    virtual std::chrono::steady_clock::time_point Now() const {
+        return std::chrono::steady_clock::now();
+    }
 };

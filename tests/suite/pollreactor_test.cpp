@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/capture.h"
 #include "tests/suite/reactorcontract.h"
@@ -88,6 +91,35 @@ TEST(PollReactor, ADescriptorClosedUnderItsWatchStopsTheWatchAndIsSaid) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(said, "tarvel: descriptor " + std::to_string(fd) +
                         " was closed while watched; its watch is stopped\n");
+}
+
+// The clock is read once as the wait ends: every handler of the pass and its tick get
+// that time. A tick that falls due while the handlers run is not lost: the next pass
+// serves it without waiting.
+TEST(PollReactor, APassSharesOneTimeAndLosesNoTickThatFellDueDuringIt) {
+    CPollReactor reactor;
+    CCountingSink sink;
+    reactor.StartTicks(5, sink);
+    SPipe first = MakePipe();
+    SPipe second = MakePipe();
+    ASSERT_EQ(write(first.write.Get(), "x", 1), 1);
+    ASSERT_EQ(write(second.write.Get(), "x", 1), 1);
+    std::vector<CPollReactor::Clock::time_point> seen;
+    std::vector<std::unique_ptr<IWatch>> watches;
+    for (const SPipe* pPipe : {&first, &second}) {
+        watches.push_back(reactor.Watch(pPipe->read.Get(), IReactor::EReadiness::Readable, [&] {
+            seen.push_back(reactor.Now());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // past the tick
+        }));
+    }
+    reactor.ServeReady();
+    watches.clear();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_GT(reactor.Now(), seen[1]) << "outside a pass the time is the time now";
+    reactor.ServeReady();
+    EXPECT_EQ(sink.ticks, 1);
+    reactor.StopTicks();
 }
 
 }  // namespace
