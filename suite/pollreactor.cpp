@@ -16,7 +16,15 @@ struct CPollReactor::SWatch {
     int fd;
     short events;
     std::function<void()> onReady;
+    // Raised when any watch of the reactor stops, so that a pass looks for stopped
+    // entries only then. Shared, because a watch may outlive its reactor.
+    std::shared_ptr<bool> pSomeStopped;
     bool bLive = true;
+
+    void Stop() {
+        bLive = false;
+        *pSomeStopped = true;
+    }
 };
 
 // The watch a caller holds. The reactor keeps the entry too, so that the entry and its
@@ -24,7 +32,7 @@ struct CPollReactor::SWatch {
 class CPollReactor::CWatch : public IWatch {
 public:
     explicit CWatch(std::shared_ptr<SWatch> pEntry) : m_pEntry(std::move(pEntry)) {}
-    ~CWatch() override { m_pEntry->bLive = false; }
+    ~CWatch() override { m_pEntry->Stop(); }
 
 private:
     std::shared_ptr<SWatch> m_pEntry;
@@ -43,7 +51,7 @@ CPollReactor::~CPollReactor() {
 std::unique_ptr<IWatch> CPollReactor::Watch(int fd, EReadiness readiness,
                                             std::function<void()> onReady) {
     const short events = readiness == EReadiness::Readable ? POLLIN : POLLOUT;
-    auto pEntry = std::make_shared<SWatch>(SWatch{fd, events, std::move(onReady)});
+    auto pEntry = std::make_shared<SWatch>(SWatch{fd, events, std::move(onReady), m_pSomeStopped});
     m_watches.push_back(pEntry);
     m_bWatchesChanged = true;
     return std::make_unique<CWatch>(std::move(pEntry));
@@ -132,8 +140,8 @@ void CPollReactor::Pass(int timeoutMs) {
         std::fprintf(stderr, "tarvel: the event loop was run from inside one of its callbacks\n");
         std::abort();
     }
-    if (std::any_of(m_watches.begin(), m_watches.end(),
-                    [](const auto& pWatch) { return !pWatch->bLive; })) {
+    if (*m_pSomeStopped) {
+        *m_pSomeStopped = false;
         std::erase_if(m_watches, [](const auto& pWatch) { return !pWatch->bLive; });
         m_bWatchesChanged = true;
     }
@@ -179,7 +187,7 @@ void CPollReactor::Pass(int timeoutMs) {
         if (!watch.bLive)
             continue;
         if (revents & POLLNVAL) {
-            watch.bLive = false;
+            watch.Stop();
             DiagErr("tarvel: descriptor %d was closed while watched; its watch is stopped\n",
                     watch.fd);
             continue;

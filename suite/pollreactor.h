@@ -89,6 +89,7 @@ private:
     std::optional<Clock::time_point> m_tickDue;  // when the grid's timer goes off
     // Every watch made, in the order made; a destroyed one is dropped at the next pass.
     std::vector<std::shared_ptr<SWatch>> m_watches;
+    std::shared_ptr<bool> m_pSomeStopped = std::make_shared<bool>(false);
     std::vector<pollfd> m_pollFds;  // the watches', in their order; rebuilt when they change
     bool m_bWatchesChanged = false;
     bool m_bInPass = false;
