@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -51,7 +52,7 @@ uint64_t ScaledRound(uint64_t m, int e2, int p) {
 // The six significant digits of |value| as %g rounds them, and the decimal exponent of
 // the first: |value| is about digits * 10^(exponent - 5). False outside the magnitudes
 // where the exact sums above fit (1e-15 to 1e30), and for zero, infinities and
-// NaNs: to_chars writes those. It spares the pose line to_chars' tables of powers,
+// NaNs: WriteG writes zero itself and leaves the rest to to_chars. It spares the pose line to_chars' tables of powers,
 // which a fix otherwise drags through the caches nine times.
 bool SixDigits(double value, uint32_t& digits, int& exponent) {
     const double magnitude = value < 0 ? -value : value;
@@ -120,6 +121,12 @@ size_t WriteG(double value, char* text) {
     int exponent;
     if (SixDigits(value, digits, exponent))
         return WriteSixDigits(value < 0, digits, exponent, text);
+    if (value == 0.0) {  // a still vehicle's rates and its first offsets: common
+        const char* const zero = std::signbit(value) ? "-0" : "0";
+        const size_t length = std::strlen(zero);
+        std::memcpy(text, zero, length);
+        return length;
+    }
     // to_chars is %g of the "C" locale whatever locale the process runs in (the window
     // toolkit adopts the user's), so the decimal point stays a full stop.
     char raw[kValueMax + 8];
