@@ -52,8 +52,8 @@ uint64_t ScaledRound(uint64_t m, int e2, int p) {
 // The six significant digits of |value| as %g rounds them, and the decimal exponent of
 // the first: |value| is about digits * 10^(exponent - 5). False outside the magnitudes
 // where the exact sums above fit (1e-15 to 1e30), and for zero, infinities and
-// NaNs: WriteG writes zero itself and leaves the rest to to_chars. It spares the pose line to_chars' tables of powers,
-// which a fix otherwise drags through the caches nine times.
+// NaNs: WriteG writes zero itself and leaves the rest to to_chars. It spares the pose line
+// to_chars' tables of powers, which a fix otherwise drags through the caches nine times.
 bool SixDigits(double value, uint32_t& digits, int& exponent) {
     const double magnitude = value < 0 ? -value : value;
     if (!(magnitude >= 1e-15 && magnitude < 1e30))

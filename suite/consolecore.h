@@ -189,7 +189,7 @@ private:
 
     CoreSettings m_settings;
     IReactor& m_reactor;
-    NowFn m_pfnNow = nullptr;  // null: the event loop's clock
+    NowFn m_pfnNow = nullptr;                     // null: the event loop's clock
     std::optional<Clock::time_point> m_wakeTime;  // set while a wake-up is served
     ICoreView* m_pView = nullptr;
     UtcClock m_pfnUtc = ReadUtcClock;

@@ -17,13 +17,35 @@ namespace {
 // Plain decimals of every shape the check lets through: signs, a point anywhere or none,
 // long mantissas, exponents from far below a float's range to far above a double's.
 std::vector<std::string> PlainDecimals() {
-    std::vector<std::string> texts = {
-        "0", "-0", "+0", "5.", ".5", "+.5", "-.5", "101.97", "1e5", "1E+5", "1e-5",
-        "3.4028234e38", "3.4028236e38", "1e39", "1.4e-45", "7e-46", "1e-46",
-        "1.7976931348623157e308", "1.7976931348623159e308", "1e309", "4.9e-324", "2e-324",
-        "1e-400", "0.000000000000000000000000000000000000000000000000001e50",
-        "9007199254740993", "9007199254740992.5000000000000000000000000001",
-        "16777217", "16777217.000000000000000000001", "33554431.5"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "+0",
+                                      "5.",
+                                      ".5",
+                                      "+.5",
+                                      "-.5",
+                                      "101.97",
+                                      "1e5",
+                                      "1E+5",
+                                      "1e-5",
+                                      "3.4028234e38",
+                                      "3.4028236e38",
+                                      "1e39",
+                                      "1.4e-45",
+                                      "7e-46",
+                                      "1e-46",
+                                      "1.7976931348623157e308",
+                                      "1.7976931348623159e308",
+                                      "1e309",
+                                      "4.9e-324",
+                                      "2e-324",
+                                      "1e-400",
+                                      "0.000000000000000000000000000000000000000000000000001e50",
+                                      "9007199254740993",
+                                      "9007199254740992.5000000000000000000000000001",
+                                      "16777217",
+                                      "16777217.000000000000000000001",
+                                      "33554431.5"};
     std::mt19937_64 random(20261218);
     for (int i = 0; i < 20000; ++i) {
         std::string text;
@@ -77,9 +99,10 @@ TEST(ConvertPlainDecimal, GivesTheScannersValueToTheBit) {
 // two together must give what the library's scan alone gives, count and stored values,
 // for records cut short, garbled or holding words, not only for good ones.
 TEST(ScanCtdRecord, StoresWhatTheLibraryScanStores) {
-    const std::vector<std::string> numbers = {"15.25", "-1", "+.5", "4.2914e0", "1e39", "1e-50",
-                                              "nan",   "inf", "0x10", "2.5.1", "1e", "",
-                                              "7junk", "-",   "12345678901234567890123"};
+    const std::vector<std::string> numbers = {
+        "15.25", "-1",  "+.5",   "4.2914e0", "1e39",
+        "1e-50", "nan", "inf",   "0x10",     "2.5.1",
+        "1e",    "",    "7junk", "-",        "12345678901234567890123"};
     const std::vector<std::string> separators = {",", ", ", ",\n", " ,", ",,", ";", "\t,\t"};
     std::mt19937_64 random(18122026);
     for (int i = 0; i < 20000; ++i) {
@@ -97,9 +120,9 @@ TEST(ScanCtdRecord, StoresWhatTheLibraryScanStores) {
         float ours[kCtdValues];
         float library[kCtdValues];
         for (int v = 0; v < kCtdValues; ++v) ours[v] = library[v] = -99.0f;
-        const int n = std::sscanf(text.c_str(), "%f, %f, %f, %f, %f, %f, %f", &library[0],
-                                  &library[1], &library[2], &library[3], &library[4],
-                                  &library[5], &library[6]);
+        const int n =
+            std::sscanf(text.c_str(), "%f, %f, %f, %f, %f, %f, %f", &library[0], &library[1],
+                        &library[2], &library[3], &library[4], &library[5], &library[6]);
         ASSERT_EQ(ScanCtdRecord(text.c_str(), ours), n < 0 ? 0 : n) << text;
         EXPECT_EQ(std::memcmp(ours, library, sizeof ours), 0) << text;
     }
