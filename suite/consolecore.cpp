@@ -30,7 +30,7 @@ std::function<void()> CConsoleCore::Waker(Fn serve) {
     return [this, serve] {
         m_wakeTime = Now();
         {
-            const CTickStats::CScope timing(m_pWakeStats.get());
+            const CTickStats::CScope timing = TimeHandler(m_pWakeStats.get());
             serve();
         }
         m_wakeTime.reset();
@@ -351,7 +351,7 @@ void CConsoleCore::OnRefusedSentence(const char* sentence, int length) {
 // ---- The tick ----
 
 void CConsoleCore::OnTick() {
-    const CTickStats::CScope timing(m_pTickStats.get());
+    const CTickStats::CScope timing = TimeHandler(m_pTickStats.get());
     if (const char* text = m_navigator.TakeText(); text != nullptr && m_pView != nullptr)
         m_pView->OnNavigatorText(text);
     const auto now = Now();
@@ -419,6 +419,14 @@ void CConsoleCore::RunCommandCycle() {
     s_tickCount = 0;
     if (m_pView != nullptr)
         m_pView->OnCommandCycle(cycle);
+}
+
+CTickStats::CScope CConsoleCore::TimeHandler(CTickStats* pStats) {
+    // The reactor's time, not Now(): a test's clock set with SetClock is not the one the
+    // end is read from.
+    const Clock::time_point start =
+        pStats != nullptr ? std::max(m_reactor.Now(), m_lastTimedEnd) : Clock::time_point{};
+    return CTickStats::CScope(pStats, start, m_lastTimedEnd);
 }
 
 // ---- Health ----

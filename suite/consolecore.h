@@ -186,6 +186,10 @@ private:
     void WriteStatusFile(Clock::time_point now, bool bEnded = false);
     // Prints the tick and wake-up statistics, once, to standard error.
     void ReportTickStats();
+    // Times a tick or a wake-up into `pStats` (null: not timed). It began when the loop's
+    // wait ended, or when the handler before it in the same pass ended, whichever came
+    // later: the loop's time serves as the start, so timing costs one clock reading.
+    CTickStats::CScope TimeHandler(CTickStats* pStats);
 
     CoreSettings m_settings;
     IReactor& m_reactor;
@@ -206,6 +210,7 @@ private:
 
     std::unique_ptr<CTickStats> m_pTickStats;  // null: ticks are not timed
     std::unique_ptr<CTickStats> m_pWakeStats;
+    Clock::time_point m_lastTimedEnd{};  // when the last timed handler ended
     long long m_ticksPassedOver = 0;
     Clock::time_point m_nextSecond{};
     std::array<ELinkState, kLinkCount> m_shownStates{};

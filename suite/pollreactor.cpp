@@ -79,7 +79,11 @@ CPollReactor::Clock::time_point CPollReactor::Now() const {
 }
 
 int CPollReactor::Run() {
-    while (!m_quitCode) Pass(-1);
+    // Each pass counts its wait for the tick from the time the pass before it woke at,
+    // which saves a clock reading a pass: the tick comes later by what that pass's
+    // handlers took, tenths of a millisecond, less than a window toolkit's coarse timer
+    // may be late by.
+    for (Clock::time_point begun = Clock::now(); !m_quitCode; begun = m_passTime) Pass(-1, begun);
     return *TakeQuit();
 }
 
@@ -90,16 +94,17 @@ void CPollReactor::Quit(int code) {
 std::optional<int> CPollReactor::RunFor(int ms) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (!m_quitCode) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const Clock::time_point now = Clock::now();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0)
             break;
-        Pass(static_cast<int>(left.count()));
+        Pass(static_cast<int>(left.count()), now);
     }
     return TakeQuit();
 }
 
 void CPollReactor::ServeReady() {
-    Pass(0);
+    Pass(0, Clock::now());
 }
 
 std::optional<int> CPollReactor::TakeQuit() {
@@ -134,7 +139,7 @@ timespec ToTimespec(std::chrono::nanoseconds ns) {
 
 }  // namespace
 
-void CPollReactor::Pass(int timeoutMs) {
+void CPollReactor::Pass(int timeoutMs, Clock::time_point begun) {
     if (m_bInPass) {
         // A fault in the code, not in the input: the diagnostic queue would not outlive abort.
         std::fprintf(stderr, "tarvel: the event loop was run from inside one of its callbacks\n");
@@ -158,7 +163,7 @@ void CPollReactor::Pass(int timeoutMs) {
         limit = std::chrono::milliseconds(timeoutMs);
     if (m_tickDue) {
         const std::chrono::nanoseconds untilTick =
-            std::max<std::chrono::nanoseconds>(*m_tickDue - Clock::now(), {});
+            std::max<std::chrono::nanoseconds>(*m_tickDue - begun, {});
         limit = limit ? std::min(*limit, untilTick) : untilTick;
     }
     timespec wait{};

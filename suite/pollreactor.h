@@ -80,7 +80,9 @@ private:
     struct SWatch;
     class CWatch;
 
-    void Pass(int timeoutMs);
+    // One wait and what it brings. `begun` is the time the wait for the tick is counted
+    // from: the time now, or in the loop the time the pass before woke at.
+    void Pass(int timeoutMs, Clock::time_point begun);
     void ServeSignals();
     void ServeTick();
     std::optional<int> TakeQuit();

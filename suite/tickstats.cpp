@@ -1,25 +1,18 @@
 #include "suite/tickstats.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-int64_t NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
-CTickStats::CScope::CScope(CTickStats* pStats)
-    : m_pStats(pStats), m_startUs(pStats != nullptr ? NowUs() : 0) {}
+CTickStats::CScope::CScope(CTickStats* pStats, Clock::time_point start, Clock::time_point& lastEnd)
+    : m_pStats(pStats), m_start(start), m_lastEnd(lastEnd) {}
 
 CTickStats::CScope::~CScope() {
-    if (m_pStats != nullptr)
-        m_pStats->Add(NowUs() - m_startUs);
+    if (m_pStats == nullptr)
+        return;
+    const Clock::time_point end = Clock::now();
+    m_pStats->Add(std::chrono::duration_cast<std::chrono::microseconds>(end - m_start).count());
+    m_lastEnd = end;
 }
 
 // Below 100 us a bucket per microsecond. From there on, a value with its first two digits

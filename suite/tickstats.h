@@ -8,23 +8,28 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 class CTickStats {
 public:
-    // Times one tick into the statistics it is given, from its construction to its
-    // destruction; with null it times nothing.
+    using Clock = std::chrono::steady_clock;
+
+    // Times one handler into the statistics it is given, from `start` to the scope's end,
+    // and leaves the end in `lastEnd`. With null statistics it times nothing and reads
+    // no clock.
     class CScope {
     public:
-        explicit CScope(CTickStats* pStats);
+        CScope(CTickStats* pStats, Clock::time_point start, Clock::time_point& lastEnd);
         ~CScope();
         CScope(const CScope&) = delete;
         CScope& operator=(const CScope&) = delete;
 
     private:
         CTickStats* m_pStats;
-        int64_t m_startUs;
+        Clock::time_point m_start;
+        Clock::time_point& m_lastEnd;
     };
 
     // Records one tick that took `us` microseconds; a negative duration counts as 0.

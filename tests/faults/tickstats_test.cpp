@@ -1,6 +1,7 @@
 // How long the ticks and wake-ups held the loop: the statistics and their report at exit.
 #include "suite/tickstats.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ TEST(CTickStats, CountLongestAndPercentile) {
         EXPECT_EQ(stats.LongestUs(), row.longestUs);
         EXPECT_EQ(stats.PercentileUs(0.99), row.p99Us);
     }
+}
+
+// A handler is timed from the start it is given (the loop's wake-up, or the end of the
+// handler before it in the pass), and its end is left for the next one; without
+// statistics nothing is timed or left.
+TEST(CTickStats, AScopeTimesFromItsStartAndLeavesItsEnd) {
+    const CTickStats::Clock::time_point start = CTickStats::Clock::now() - std::chrono::seconds(5);
+    const CTickStats::Clock::time_point never{};
+    CTickStats stats;
+    CTickStats::Clock::time_point lastEnd = never;
+    { const CTickStats::CScope timing(&stats, start, lastEnd); }
+    EXPECT_EQ(stats.Count(), 1);
+    EXPECT_GE(stats.LongestUs(), 5000000) << "from the start given, not from the scope's making";
+    EXPECT_GE(lastEnd, start + std::chrono::seconds(5));
+
+    lastEnd = never;
+    { const CTickStats::CScope timing(nullptr, start, lastEnd); }
+    EXPECT_EQ(lastEnd, never);
 }
 
 // Asked for, the statistics go to standard error once, when the console ends: by OK,
