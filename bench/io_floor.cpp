@@ -5,7 +5,6 @@
 // figure above it is what its window library and its own work add.
 //
 //   bench_io_floor --serial-dir DIR --sonar-ip A --rock-ip A --lidar-ip A --feed-host A
-//                  [--wait poll|epoll]
 //
 // For each navigation frame it appends the frame to a file and sends datagrams of the
 // sizes of the console's sonar records (the altitude record only while the frame flags a
@@ -16,14 +15,9 @@
 // other tick it writes an aiding message's worth of bytes to the navigator. The contents
 // are zeros: the kernel's work does not depend on them (the simulator counts the records
 // as rejected). It runs until it is sent SIGTERM. Every address must be on loopback.
-//
-// It waits with poll(2) unless told --wait epoll: the headless console waits in an
-// epoll(7) interest list, which a wake-up costs less in, and the floor that waits the
-// same way tells how much of the console's lead over the poll floor is its wait.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -136,20 +130,6 @@ int Fail(const char* what) {
     return 1;
 }
 
-// Waits up to timeoutMs for any of fds, with poll(2), or with epoll_wait(2) on epollFd
-// when it is one (fds[i] registered with i as its data); revents as poll gives them.
-void WaitForAny(pollfd* fds, size_t count, int epollFd, int timeoutMs) {
-    if (epollFd < 0) {
-        poll(fds, count, timeoutMs);
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) fds[i].revents = 0;
-    epoll_event ready[8];
-    const int n = epoll_wait(epollFd, ready, static_cast<int>(std::size(ready)), timeoutMs);
-    for (int i = 0; i < n; ++i)
-        fds[ready[i].data.u32].revents = static_cast<short>(ready[i].events);
-}
-
 long long NowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -159,7 +139,7 @@ long long NowMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string serialDir, sonarIp, rockIp, lidarIp, feedHost, waitWith = "poll";
+    std::string serialDir, sonarIp, rockIp, lidarIp, feedHost;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         std::string* value = arg == "--serial-dir"  ? &serialDir
@@ -167,7 +147,6 @@ int main(int argc, char** argv) {
                              : arg == "--rock-ip"   ? &rockIp
                              : arg == "--lidar-ip"  ? &lidarIp
                              : arg == "--feed-host" ? &feedHost
-                             : arg == "--wait"      ? &waitWith
                                                     : nullptr;
         if (value == nullptr) {
             std::fprintf(stderr, "bench_io_floor: unknown option %s\n", argv[i]);
@@ -180,12 +159,10 @@ int main(int argc, char** argv) {
         !LoopbackAddress(rockIp, kPeerUdpPort, rockAt) ||
         !LoopbackAddress(lidarIp, kLidarPort, lidarAt) ||
         !LoopbackAddress(feedHost, kDepthPort, depthAt) ||
-        !LoopbackAddress(feedHost, kCtdPort, ctdAt) ||
-        (waitWith != "poll" && waitWith != "epoll")) {
+        !LoopbackAddress(feedHost, kCtdPort, ctdAt)) {
         std::fprintf(stderr,
                      "usage: bench_io_floor --serial-dir DIR --sonar-ip A --rock-ip A "
-                     "--lidar-ip A --feed-host A [--wait poll|epoll] (addresses on "
-                     "127.0.0.0/8)\n");
+                     "--lidar-ip A --feed-host A (addresses on 127.0.0.0/8)\n");
         return 2;
     }
 
@@ -209,25 +186,12 @@ int main(int argc, char** argv) {
                     {depth.Get(), POLLIN, 0},
                     {ctd.Get(), POLLIN, 0},
                     {lidar.Get(), POLLIN, 0}};
-    CFd epoll;
-    if (waitWith == "epoll") {
-        epoll.Reset(epoll_create1(EPOLL_CLOEXEC));
-        for (uint32_t i = 0; epoll.IsValid() && i < std::size(fds); ++i) {
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.u32 = i;
-            if (epoll_ctl(epoll.Get(), EPOLL_CTL_ADD, fds[i].fd, &ev) != 0)
-                return Fail("bench_io_floor: epoll_ctl");
-        }
-        if (!epoll.IsValid())
-            return Fail("bench_io_floor: epoll_create1");
-    }
     uint8_t buf[4096];
     long long nextTick = NowMs() + kTickMs;
     int ticks = 0;
     for (;;) {
         const long long wait = nextTick - NowMs();
-        WaitForAny(fds, std::size(fds), epoll.Get(), wait > 0 ? static_cast<int>(wait) : 0);
+        poll(fds, std::size(fds), wait > 0 ? static_cast<int>(wait) : 0);
         if (NowMs() >= nextTick) {
             nextTick += kTickMs;
             if (++ticks % kTicksPerAiding == 0 &&

@@ -25,7 +25,3 @@ if(TARGET tarvel AND TARGET tarvel-sim)
   add_executable(bench_system_lists ${CMAKE_CURRENT_LIST_DIR}/system_lists.cpp)
   target_link_libraries(bench_system_lists PRIVATE tarvel_console util)
 endif()
-
-# The headless loop's wait on the console's descriptors against a ppoll loop's.
-add_executable(bench_loop_wait ${CMAKE_CURRENT_LIST_DIR}/loop_wait.cpp)
-target_link_libraries(bench_loop_wait PRIVATE tarvel_suite util)

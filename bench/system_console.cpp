@@ -6,7 +6,7 @@
 //   bench_system_console [--seconds N] [--no-position | --unanswering-peers [--probe-hz N]]
 //                        [--console PATH] [--baseline-console PATH [--rounds N]]
 //                        [--chart-output] [--yardstick gpsd] [--yardstick floor]
-//                        [--floor-wait poll|epoll] [-- SIMULATOR OPTIONS...]
+//                        [-- SIMULATOR OPTIONS...]
 //
 // --no-position leaves the position sentences' line closed. Options after "--" go to the
 // simulator, for example its faults (--fault-garbage, --fault-drop-peers 10).
@@ -45,8 +45,7 @@
 // nothing else. On a machine where a wake-up or a send that wakes a peer costs
 // far more than the work around it, this is the least any program serving these links
 // as their bytes arrive can use; the median of the rounds' ratios console / floor says
-// how much the console adds to it. The floor waits with poll(2); --floor-wait epoll has
-// it wait in an epoll(7) interest list, as the headless console does.
+// how much the console adds to it.
 //
 // Everything runs on 127.0.9.x and 127.0.10.x, and in scratch folders.
 #include <algorithm>
@@ -102,7 +101,6 @@ struct SOptions {
     bool bGpsd = false;
     bool bFloor = false;
     bool bChart = false;
-    std::string floorWait = "poll";
     std::vector<std::string> simExtra;
 };
 
@@ -204,11 +202,9 @@ std::vector<std::string> ConsoleArgs(const std::string& exe, const std::string& 
 }
 
 // The console's system calls and nothing else: see io_floor.cpp.
-std::vector<std::string> FloorArgs(const fs::path& serial, const SHosts& hosts,
-                                   const std::string& wait) {
+std::vector<std::string> FloorArgs(const fs::path& serial, const SHosts& hosts) {
     return {IO_FLOOR_EXE, "--serial-dir", serial.string(), "--sonar-ip",  hosts.sonar, "--rock-ip",
-            hosts.rock,   "--lidar-ip",   hosts.lidar,     "--feed-host", hosts.sonar, "--wait",
-            wait};
+            hosts.rock,   "--lidar-ip",   hosts.lidar,     "--feed-host", hosts.sonar};
 }
 
 // The console beside the simulator, with bChart its chart output on; with bFloor,
@@ -222,9 +218,7 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor, bo
              return ConsoleArgs(exe, links, serial, hosts, bChart);
          }}};
     if (bFloor)
-        runs.push_back({kFloorHosts, [&](const fs::path& serial, const SHosts& hosts) {
-                            return FloorArgs(serial, hosts, o.floorWait);
-                        }});
+        runs.push_back({kFloorHosts, FloorArgs});
     const double wall = RunBesideSimulators(runs, o);
     if (wall < 0.0)
         return {};
@@ -253,8 +247,8 @@ SRun RunWithSimulator(const std::string& exe, const SOptions& o, bool bFloor, bo
         run.floorPerMinute = floorRun.cpu * 60.0 / wall;
         std::printf(
             "floor %s over the same seconds: the console's reads, writes and sends "
-            "alone, in one %s loop\n",
-            IO_FLOOR_EXE, o.floorWait.c_str());
+            "alone, in one poll loop\n",
+            IO_FLOOR_EXE);
         PrintCpu(floorRun.cpu, wall);
         PrintSimulatorReport(floorRun.simReport,
                              {"navigator line:", "sonar host:", "robotics peer:"});
@@ -395,9 +389,6 @@ int main(int argc, char** argv) {
         } else if (arg == "--yardstick" && i + 1 < argc &&
                    (std::string(argv[i + 1]) == "gpsd" || std::string(argv[i + 1]) == "floor")) {
             (std::string(argv[++i]) == "gpsd" ? o.bGpsd : o.bFloor) = true;
-        } else if (arg == "--floor-wait" && i + 1 < argc &&
-                   (std::string(argv[i + 1]) == "poll" || std::string(argv[i + 1]) == "epoll")) {
-            o.floorWait = argv[++i];
         } else if (arg == "--chart-output") {
             o.bChart = true;
         } else if (arg == "--") {
@@ -408,8 +399,7 @@ int main(int argc, char** argv) {
                          "usage: bench_system_console [--seconds N] [--no-position | "
                          "--unanswering-peers [--probe-hz N]] [--console PATH] "
                          "[--baseline-console PATH [--rounds N]] [--chart-output] "
-                         "[--yardstick gpsd] [--yardstick floor] [--floor-wait poll|epoll] "
-                         "[-- SIM OPTIONS]\n");
+                         "[--yardstick gpsd] [--yardstick floor] [-- SIM OPTIONS]\n");
             return 2;
         }
     }

@@ -5,117 +5,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "comm/diagout.h"
-#include "comm/fd.h"
-
-// The kernel's interest list, one entry a descriptor however many watches it has, and
-// the flag that tells a pass to drop destroyed watches.
-struct CPollReactor::SInterest {
-    struct SEntry {
-        int fd;
-        int readers = 0;            // watches for reading on it
-        int writers = 0;            // and for writing
-        bool bAlwaysReady = false;  // epoll refused it: a regular file
-        uint32_t Events() const { return (readers ? EPOLLIN : 0u) | (writers ? EPOLLOUT : 0u); }
-    };
-
-    CFd epoll{epoll_create1(EPOLL_CLOEXEC)};
-    int createError = epoll.IsValid() ? 0 : errno;
-    std::vector<SEntry> entries;
-    int alwaysReady = 0;  // live watches on descriptors epoll refused
-    bool bSomeStopped = false;
-
-    std::vector<SEntry>::iterator Find(int fd) {
-        return std::find_if(entries.begin(), entries.end(),
-                            [fd](const SEntry& e) { return e.fd == fd; });
-    }
-    static void Count(SEntry& entry, uint32_t events, int by) {
-        (events == EPOLLIN ? entry.readers : entry.writers) += by;
-    }
-    int Control(int op, const SEntry& entry) {
-        epoll_event ev{};
-        ev.events = entry.Events();
-        ev.data.fd = entry.fd;
-        return epoll_ctl(epoll.Get(), op, entry.fd, &ev) == 0 ? 0 : errno;
-    }
-
-    // Adds a watch for `events` (EPOLLIN or EPOLLOUT) on fd: 0, or the error number.
-    // bAlwaysReady tells whether the descriptor is one epoll refused.
-    int Add(int fd, uint32_t events, bool& bAlwaysReady) {
-        auto it = Find(fd);
-        if (it == entries.end()) {
-            SEntry entry{fd};
-            Count(entry, events, 1);
-            if (const int error = Control(EPOLL_CTL_ADD, entry); error == EPERM)
-                entry.bAlwaysReady = true;
-            else if (error != 0)
-                return error;
-            entries.push_back(entry);
-            it = entries.end() - 1;
-        } else {
-            // Changed even when the events are the same: the number may be another
-            // descriptor's now, one closed under its watch having dropped out of the list.
-            Count(*it, events, 1);
-            if (!it->bAlwaysReady && Control(EPOLL_CTL_MOD, *it) != 0) {
-                if (const int error = Control(EPOLL_CTL_ADD, *it); error != 0) {
-                    Count(*it, events, -1);
-                    return error;
-                }
-            }
-        }
-        bAlwaysReady = it->bAlwaysReady;
-        alwaysReady += bAlwaysReady ? 1 : 0;
-        return 0;
-    }
-
-    // Takes a watch Add made out again: 0, or the error number of the descriptor's
-    // change in the list. A descriptor closed while still watched has left the list with
-    // its close (the console's sockets close themselves when a send fails, before their
-    // link lets go of the watch): not an error.
-    int Remove(int fd, uint32_t events) {
-        const auto it = Find(fd);
-        const uint32_t before = it->Events();
-        Count(*it, events, -1);
-        alwaysReady -= it->bAlwaysReady ? 1 : 0;
-        if (it->bAlwaysReady) {
-            if (it->Events() == 0)
-                entries.erase(it);
-            return 0;
-        }
-        int error = 0;
-        if (it->Events() == 0) {
-            const SEntry gone = *it;
-            entries.erase(it);
-            error = Control(EPOLL_CTL_DEL, gone);
-        } else if (it->Events() != before) {
-            error = Control(EPOLL_CTL_MOD, *it);
-        }
-        return error == EBADF || error == ENOENT ? 0 : error;
-    }
-};
 
 struct CPollReactor::SWatch {
     int fd;
-    uint32_t events;
+    short events;
     std::function<void()> onReady;
-    std::shared_ptr<SInterest> pInterest;
-    bool bLive = false;
-    bool bAlwaysReady = false;
+    // Raised when any watch of the reactor stops, so that a pass looks for stopped
+    // entries only then. Shared, because a watch may outlive its reactor.
+    std::shared_ptr<bool> pSomeStopped;
+    bool bLive = true;
 
     void Stop() {
-        if (!bLive)
-            return;
         bLive = false;
-        pInterest->bSomeStopped = true;
-        if (const int error = pInterest->Remove(fd, events); error != 0)
-            DiagErr("tarvel: descriptor %d: its watch cannot be stopped: %s\n", fd,
-                    std::strerror(error));
+        *pSomeStopped = true;
     }
 };
 
@@ -130,7 +38,7 @@ private:
     std::shared_ptr<SWatch> m_pEntry;
 };
 
-CPollReactor::CPollReactor() : m_pInterest(std::make_shared<SInterest>()) {}
+CPollReactor::CPollReactor() = default;
 
 CPollReactor::~CPollReactor() {
     if (m_pSignals) {
@@ -142,13 +50,10 @@ CPollReactor::~CPollReactor() {
 
 std::unique_ptr<IWatch> CPollReactor::Watch(int fd, EReadiness readiness,
                                             std::function<void()> onReady) {
-    const uint32_t events = readiness == EReadiness::Readable ? EPOLLIN : EPOLLOUT;
-    auto pEntry = std::make_shared<SWatch>(SWatch{fd, events, std::move(onReady), m_pInterest});
-    if (const int error = m_pInterest->Add(fd, events, pEntry->bAlwaysReady); error != 0)
-        DiagErr("tarvel: descriptor %d cannot be watched: %s\n", fd, std::strerror(error));
-    else
-        pEntry->bLive = true;
+    const short events = readiness == EReadiness::Readable ? POLLIN : POLLOUT;
+    auto pEntry = std::make_shared<SWatch>(SWatch{fd, events, std::move(onReady), m_pSomeStopped});
     m_watches.push_back(pEntry);
+    m_bWatchesChanged = true;
     return std::make_unique<CWatch>(std::move(pEntry));
 }
 
@@ -240,14 +145,19 @@ void CPollReactor::Pass(int timeoutMs, Clock::time_point begun) {
         std::fprintf(stderr, "tarvel: the event loop was run from inside one of its callbacks\n");
         std::abort();
     }
-    if (m_pInterest->bSomeStopped) {
-        m_pInterest->bSomeStopped = false;
+    if (*m_pSomeStopped) {
+        *m_pSomeStopped = false;
         std::erase_if(m_watches, [](const auto& pWatch) { return !pWatch->bLive; });
+        m_bWatchesChanged = true;
     }
-    const size_t watchCount = m_watches.size();
+    if (m_bWatchesChanged) {
+        m_pollFds.clear();
+        for (const auto& pWatch : m_watches) m_pollFds.push_back({pWatch->fd, pWatch->events, 0});
+        m_bWatchesChanged = false;
+    }
+    const size_t watchCount = m_pollFds.size();
 
-    // The wait ends at the caller's limit or at the tick's due time, whichever comes first;
-    // at once when a watched descriptor is always ready.
+    // The wait ends at the caller's limit or at the tick's due time, whichever comes first.
     std::optional<std::chrono::nanoseconds> limit;
     if (timeoutMs >= 0)
         limit = std::chrono::milliseconds(timeoutMs);
@@ -256,46 +166,38 @@ void CPollReactor::Pass(int timeoutMs, Clock::time_point begun) {
             std::max<std::chrono::nanoseconds>(*m_tickDue - begun, {});
         limit = limit ? std::min(*limit, untilTick) : untilTick;
     }
-    if (m_pInterest->alwaysReady > 0)
-        limit = std::chrono::nanoseconds::zero();
     timespec wait{};
     if (limit)
         wait = ToTimespec(*limit);
-    int ready = -1;
-    int waitError = m_pInterest->createError;  // a loop without its list fails every pass
-    if (waitError == 0) {
-        ready =
-            epoll_pwait2(m_pInterest->epoll.Get(), m_ready.data(), static_cast<int>(m_ready.size()),
-                         limit ? &wait : nullptr, m_pSignals ? &m_waitMask : nullptr);
-        waitError = ready < 0 ? errno : 0;
-    }
+    const int ready = ppoll(m_pollFds.data(), watchCount, limit ? &wait : nullptr,
+                            m_pSignals ? &m_waitMask : nullptr);
     m_passTime = Clock::now();
     m_bInPass = true;
     if (ready < 0) {
-        if (waitError == EINTR) {
+        if (errno == EINTR) {
             ServeSignals();
         } else {
-            DiagErr("tarvel: epoll: %s\n", std::strerror(waitError));
+            DiagErr("tarvel: poll: %s\n", std::strerror(errno));
             Quit(-1);
         }
     }
-    // Callbacks only append to m_watches, so the first watchCount are the watches the wait
-    // was for. The vector holds every entry until the next pass, so an entry outlives its
-    // function's call even when the function destroys its watch. A hang-up or an error
-    // is told to every watch on the descriptor, as poll(2) tells it.
-    for (int e = 0; e < ready; ++e) {
-        const int fd = m_ready[e].data.fd;
-        const uint32_t got = m_ready[e].events;
-        for (size_t i = 0; i < watchCount; ++i) {
-            SWatch& watch = *m_watches[i];
-            if (watch.fd == fd && watch.bLive && (got & (watch.events | EPOLLERR | EPOLLHUP)))
-                watch.onReady();
-        }
-    }
-    for (size_t i = 0; m_pInterest->alwaysReady > 0 && i < watchCount; ++i) {
+    // Callbacks only append to m_watches, so index i is still the watch polled as i. The
+    // vector holds every entry until the next pass, so an entry outlives its function's
+    // call even when the function destroys its watch.
+    for (size_t i = 0; ready > 0 && i < watchCount; ++i) {
+        const short revents = m_pollFds[i].revents;
+        if (revents == 0)
+            continue;
         SWatch& watch = *m_watches[i];
-        if (watch.bAlwaysReady && watch.bLive)
-            watch.onReady();
+        if (!watch.bLive)
+            continue;
+        if (revents & POLLNVAL) {
+            watch.Stop();
+            DiagErr("tarvel: descriptor %d was closed while watched; its watch is stopped\n",
+                    watch.fd);
+            continue;
+        }
+        watch.onReady();
     }
     ServeTick();
     m_bInPass = false;

@@ -1,15 +1,9 @@
 // CPollReactor: the event loop of a console without a window. One thread waits in
-// epoll_pwait2(2) on the watched descriptors, for no longer than the tick grid's next due
-// time (the steady clock, CLOCK_MONOTONIC); no window library is involved. The wait is
-// the only system call a pass makes of its own: the tick needs no timer descriptor, and
-// the termination signals interrupt the wait instead of being watched.
-//
-// The descriptors are kept in the kernel's interest list (epoll) rather than handed over
-// at every wait as poll(2) does: poll looks at every watched descriptor, and queues and
-// unqueues itself on each, at every wake-up, and at the console's pace of about forty
-// wake-ups a second over five or more links that was a tenth of its processor time. A
-// watch is added to the list when it is made and taken out when it is destroyed, so a
-// wake-up touches only the descriptors that are ready.
+// ppoll(2) on the watched descriptors, for no longer than the tick grid's next due time
+// (the steady clock, CLOCK_MONOTONIC); no window library is involved. The wait is the
+// only system call a pass makes of its own: the tick needs no timer descriptor, and the
+// termination signals interrupt the wait instead of being watched, so every wake-up
+// polls the links' descriptors and nothing else.
 //
 // A pass of the loop waits, then calls each watch found ready, then runs the tick if its
 // timer has gone off. The clock is read once when the wait ends, and that time serves the
@@ -21,20 +15,17 @@
 // found it ready. A callback may add watches: a new watch is first polled on the next
 // pass. The sink's calls may stop, restart or recheck the ticks.
 //
-// A descriptor that epoll cannot watch, a regular file, is always ready, as poll(2) would
-// say: its watch is called at every pass, and the pass does not wait. A descriptor closed
-// while still watched (a socket that closed itself on a failed send, before its link let
-// go of the watch) drops out of the interest list by itself: its watch is never called
-// again, and a new descriptor that takes its number may be watched at once.
+// A descriptor closed while still watched (its owner broke IWatch's contract) reports
+// itself invalid to poll: its watch is stopped and that is said on standard error, rather
+// than calling it on every pass for ever.
 //
 // One thread, no lock. The loop is not re-entrant: no callback runs the loop (Run,
 // RunFor, ServeReady), and none destroys the reactor.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
-#include <sys/epoll.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,8 +57,8 @@ public:
     // Runs the loop until Quit, and returns Quit's code.
     int Run();
     // Ends Run, or RunFor, once the pass under way is done. A Quit while neither runs is
-    // kept: the next Run or RunFor returns at once. A wait that fails for any reason but
-    // a signal quits with -1, said on standard error.
+    // kept: the next Run or RunFor returns at once. A poll(2) that fails for any reason
+    // but a signal quits with -1, said on standard error.
     void Quit(int code);
     // Runs the loop for about `ms` milliseconds, or until Quit: Quit's code then.
     std::optional<int> RunFor(int ms);
@@ -88,7 +79,6 @@ public:
 private:
     struct SWatch;
     class CWatch;
-    struct SInterest;
 
     // One wait and what it brings. `begun` is the time the wait for the tick is counted
     // from: the time now, or in the loop the time the pass before woke at.
@@ -99,12 +89,11 @@ private:
 
     std::unique_ptr<CTickGridDriver> m_pTicks;
     std::optional<Clock::time_point> m_tickDue;  // when the grid's timer goes off
-    // The kernel's interest list and what is in it; shared with the watches, which may
-    // outlive the reactor.
-    std::shared_ptr<SInterest> m_pInterest;
     // Every watch made, in the order made; a destroyed one is dropped at the next pass.
     std::vector<std::shared_ptr<SWatch>> m_watches;
-    std::array<epoll_event, 16> m_ready{};  // what one wait found; more wait for the next
+    std::shared_ptr<bool> m_pSomeStopped = std::make_shared<bool>(false);
+    std::vector<pollfd> m_pollFds;  // the watches', in their order; rebuilt when they change
+    bool m_bWatchesChanged = false;
     bool m_bInPass = false;
     Clock::time_point m_passTime;  // when the wait of the pass under way ended
     std::optional<int> m_quitCode;

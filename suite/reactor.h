@@ -2,7 +2,7 @@
 // a descriptor that calls back the moment it is ready, and the 25 ms tick grid that runs
 // the command cycle and passes over the ticks that would find nothing to do.
 //
-// Two loops implement it: a plain epoll(7) loop that waits no longer than the next tick,
+// Two loops implement it: a plain ppoll(2) loop that waits no longer than the next tick,
 // which a headless console runs without any window library, and the window toolkit's
 // loop, which the console with a window runs (platform/). The core is written against this
 // interface only, so it runs, and is tested, the same under both.
