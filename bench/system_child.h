@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -56,6 +58,11 @@ class CChild {
 public:
     CChild(const std::vector<std::string>& args, const fs::path& dir, const std::string& name)
         : m_out(dir / (name + ".out")), m_err(dir / (name + ".err")) {
+        // The child runs in `dir`: a program named relative to this one's folder is
+        // resolved before it goes there.
+        const std::string exe = args.front().find('/') != std::string::npos
+                                    ? fs::absolute(args.front()).string()
+                                    : args.front();
         m_pid = fork();
         if (m_pid != 0)
             return;
@@ -67,7 +74,8 @@ public:
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execv(exe.c_str(), argv.data());
+        std::fprintf(stderr, "cannot run %s: %s\n", exe.c_str(), std::strerror(errno));
         _exit(127);
     }
     ~CChild() { Stop(); }
