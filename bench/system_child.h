@@ -83,7 +83,19 @@ public:
     CChild& operator=(const CChild&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    bool IsRunning() const { return m_bRunning && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    // False once the process has ended; its exit code is kept then, for Stop to give.
+    bool IsRunning() {
+        if (!m_bRunning)
+            return false;
+        int status = 0;
+        const pid_t got = waitpid(m_pid, &status, WNOHANG);
+        if (got == 0)
+            return true;
+        m_bRunning = false;
+        if (got == m_pid)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
 
     // CPU time, user and system, the process has used so far, in seconds; -1 when gone.
     // The scheduler's own count, in nanoseconds, when the system keeps it: the clock-tick
@@ -129,7 +141,8 @@ public:
     }
 
     // SIGTERM, then up to 10 s for the exit; SIGKILL after that. Returns the exit code, or
-    // -1 when the process did not exit by itself.
+    // -1 when the process did not exit by itself. A process that had already ended gives
+    // the code it ended with.
     int Stop() {
         if (!m_bRunning)
             return m_status;
