@@ -144,18 +144,15 @@ public:
     // -1 when the process did not exit by itself. A process that had already ended gives
     // the code it ended with.
     int Stop() {
-        if (!m_bRunning)
+        if (!IsRunning())
             return m_status;
-        m_bRunning = false;
         kill(m_pid, SIGTERM);
         for (int i = 0; i < 200; ++i) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (!IsRunning())
                 return m_status;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        m_bRunning = false;
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
         return m_status;
